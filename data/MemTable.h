@@ -1,0 +1,126 @@
+#pragma once
+
+// An ordered in-memory table of records with typed fields, a current-record cursor and an end
+// flag. Records keep their append order; every field of a record holds a value or is empty.
+// The CSV reader (CsvFormat) fills it; the views walk it with first()/next()/eof() and read the
+// current record through fieldByName().
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class FieldType {
+    String, SmallInt, Integer, Word, Boolean, Float, Currency, BCD, Date, Time, DateTime,
+    Bytes, VarBytes, AutoInc, Blob, Memo, Graphic, FmtMemo, ParadoxOle, DBaseOle, TypedBinary,
+    FixedChar, LargeInt, ADT, Array, SQLTimeStamp, FMTBcd
+};
+
+enum class FieldKind { Data, Calculated, Lookup, InternalCalc, Aggregate };
+
+struct FieldDef {
+    std::string name;
+    FieldType type = FieldType::String;
+    int size = 0; // characters of a text field
+    std::string displayLabel;
+    std::string editMask;
+    int displayWidth = 0;
+    FieldKind kind = FieldKind::Data;
+    bool required = false;
+    bool readOnly = false;
+    bool visible = true;
+    std::string defaultExpression;
+
+    // The display label, or the field name when there is none.
+    const std::string &displayName() const { return displayLabel.empty() ? name : displayLabel; }
+};
+
+struct IndexDef {
+    std::string name;
+    std::string fields;
+    bool caseInsensitive = false;
+    bool descending = false;
+    bool unique = false;
+    bool notMaintained = false;
+};
+
+class MemTable;
+
+// A handle on one field of a table. Reads and writes go to the table's current record
+// (or, for the row overloads, to the given record, without moving the cursor).
+class Field {
+public:
+    const FieldDef &def() const;
+    int index() const { return m_index; }
+
+    bool isNull() const;
+    std::string asString() const;   // "" when empty; integers in plain decimal digits
+    std::int32_t asInteger() const; // floats rounded half to even; 0 when empty
+    double asFloat() const;         // 0.0 when empty
+
+    bool isNull(std::size_t row) const;
+    std::string asString(std::size_t row) const;
+    std::int32_t asInteger(std::size_t row) const;
+    double asFloat(std::size_t row) const;
+
+    // Writes to the record being edited or inserted.
+    void clear();
+    void setString(std::string_view text); // cut at the field's size and at a NUL
+    void setInteger(std::int64_t value);
+    void setFloat(double value);
+    void setBoolean(bool value);
+    void setBytes(std::string_view bytes);
+
+private:
+    friend class MemTable;
+    Field(MemTable *table, int index) : m_table(table), m_index(index) {}
+    MemTable *m_table;
+    int m_index;
+};
+
+class MemTable {
+public:
+    // name is the component name that prefixes the table's failure messages.
+    MemTable(std::string name, std::vector<FieldDef> designedFields);
+    ~MemTable();
+    MemTable(const MemTable &) = delete;
+    MemTable &operator=(const MemTable &) = delete;
+
+    const std::string &name() const;
+
+    void close();      // closed; all records discarded
+    void empty();      // all records removed; no effect while closed
+    void open();       // open with the current field definitions
+    bool isOpen() const;
+
+    void first();      // the first record becomes current; on an empty table eof() at once
+    void next();       // the following record; on the last one the cursor stays and eof() is set
+    bool eof() const;
+    std::size_t recordCount() const;
+    std::size_t recNo() const; // index of the current record
+
+    // Case-insensitive; a missing name fails with "<table name>: Field '<name>' not found".
+    Field fieldByName(std::string_view name);
+    Field field(int index);
+    int fieldCount() const;
+    const std::vector<FieldDef> &fieldDefs() const;
+
+    void edit();       // the current record goes into edit mode
+    void post();       // stores the edited or appended record
+    void append();     // a new record, all fields empty, being inserted until post()
+
+    // Replaces the field and index definitions (the table must be closed).
+    void setFieldDefs(std::vector<FieldDef> fields);
+    void setIndexDefs(std::vector<IndexDef> indexes);
+    const std::vector<IndexDef> &indexDefs() const;
+
+    // Bytes the table holds for its records.
+    std::size_t memoryUsage() const;
+
+private:
+    friend class Field;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

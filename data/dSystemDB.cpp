@@ -1,0 +1,1 @@
+#include "dSystemDB.h"

@@ -1,0 +1,22 @@
+#pragma once
+
+// The data module: the shared ingredient table and the CSV reader every load goes through.
+
+#include "data/CsvFormat.h"
+#include "data/MemTable.h"
+
+#include <vector>
+
+// The catalogue file, relative to the working folder.
+inline constexpr const char *HerbsFile = "Herbs.csv";
+
+class TSystemDB {
+public:
+    TSystemDB();
+
+    // The twelve ingredient fields, in file column order.
+    static std::vector<FieldDef> ingredientFields();
+
+    CsvFormat sfCSV;
+    MemTable tIngredients; // closed until the main window opens it
+};

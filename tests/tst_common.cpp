@@ -1,0 +1,98 @@
+#include "common/FailureHandler.h"
+#include "common/Rounding.h"
+
+#include <QTest>
+
+class TestCommon : public QObject {
+    Q_OBJECT
+private slots:
+    void roundHalfEven_data();
+    void roundHalfEven();
+    void shownText_data();
+    void shownText();
+    void applicationTitle_data();
+    void applicationTitle();
+    void runHandlerReportsAndContinues();
+};
+
+void TestCommon::roundHalfEven_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("half down to even") << 2.5 << 2.0;
+    QTest::newRow("half up to even") << 3.5 << 4.0;
+    QTest::newRow("negative half") << -2.5 << -2.0;
+    QTest::newRow("negative half up") << -3.5 << -4.0;
+    QTest::newRow("zero half") << 0.5 << 0.0;
+    QTest::newRow("minus zero half") << -0.5 << 0.0;
+    QTest::newRow("below half") << 2.49 << 2.0;
+    QTest::newRow("above half") << 2.51 << 3.0;
+    QTest::newRow("negative above half") << -7.5 << -8.0;
+    QTest::newRow("large") << 4503599627370495.5 << 4503599627370496.0;
+}
+
+void TestCommon::roundHalfEven()
+{
+    QFETCH(double, value);
+    QFETCH(double, expected);
+    QCOMPARE(::roundHalfEven(value), expected);
+}
+
+void TestCommon::shownText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter gets stop") << "Floating point overflow" << "Floating point overflow.";
+    QTest::newRow("digit gets stop") << "List index out of bounds (5" << "List index out of bounds (5.";
+    QTest::newRow("full stop kept") << "Couldnt determine field count for load."
+                                    << "Couldnt determine field count for load.";
+    QTest::newRow("bracket none") << "Unknown field type (X) in CSV file. (A)"
+                                  << "Unknown field type (X) in CSV file. (A)";
+    QTest::newRow("bang none") << "Stop!" << "Stop!";
+    QTest::newRow("slash gets stop") << "a/" << "a/.";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestCommon::shownText()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(QString::fromStdString(::shownText(message.toStdString())), shown);
+}
+
+void TestCommon::applicationTitle_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << "/usr/bin/tavrin" << "tavrin";
+    QTest::newRow("upper case") << "/opt/TAVRIN" << "Tavrin";
+    QTest::newRow("first dot") << "C:\\Prog\\TaVRin.Main.exe" << "Tavrin";
+    QTest::newRow("no folder") << "Tavrin.exe" << "Tavrin";
+}
+
+void TestCommon::applicationTitle()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(QString::fromStdString(::applicationTitle(path.toStdString())), title);
+}
+
+void TestCommon::runHandlerReportsAndContinues()
+{
+    std::vector<std::string> seen;
+    const FailureHandler previous =
+        setFailureHandler([&](const std::string &m) { seen.push_back(m); });
+    int steps = 0;
+    QVERIFY(!runHandler([&] {
+        ++steps;
+        throw std::runtime_error("first");
+    }));
+    QVERIFY(runHandler([&] { ++steps; }));
+    QVERIFY(!runHandler([] { throw 42; }));
+    setFailureHandler(previous);
+    QCOMPARE(steps, 2);
+    QCOMPARE(seen, (std::vector<std::string>{"first", "Unknown failure"}));
+}
+
+QTEST_GUILESS_MAIN(TestCommon)
+#include "tst_common.moc"
