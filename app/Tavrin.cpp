@@ -1,0 +1,26 @@
+// Tavrin: plans recipes from the ingredient catalogue Herbs.csv in the working folder.
+// Start-up: the application, the main window (hidden), the data module, then the event loop,
+// whose first show of the main window loads the catalogue.
+
+#include "MessageBoxHandler.h"
+#include "fMain.h"
+
+#include "common/FailureHandler.h"
+#include "data/dSystemDB.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char *argv[]) {
+    QApplication application(argc, argv);
+    application.setWindowIcon(QIcon(QStringLiteral(":/images/tavrin.svg")));
+    installMessageBoxHandler(QString::fromStdString(
+        applicationTitle(QCoreApplication::applicationFilePath().toStdString())));
+
+    TMain Main;
+    TSystemDB SystemDB;
+    Main.setSystemDB(SystemDB);
+
+    Main.show();
+    return application.exec();
+}

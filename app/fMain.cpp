@@ -1,0 +1,184 @@
+#include "fMain.h"
+
+#include "data/dSystemDB.h"
+#include "views/fCalculate.h"
+#include "views/fHerbList.h"
+#include "views/fRecipeStats.h"
+#include "widgets/Fonts.h"
+#include "widgets/Handlers.h"
+#include "widgets/ImageButton.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTabWidget>
+
+namespace {
+
+// The outer size of the window with a usual frame; Qt sizes the client area.
+constexpr QSize OuterSize(1179, 774);
+constexpr QSize ClientSize(1163, 735);
+
+// The page behind the buttons: a light vertical gradient.
+class GradientPage : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        runHandler([this] {
+            QPainter p(this);
+            QLinearGradient fade(0, 0, 0, height());
+            fade.setColorAt(0, QColor(250, 252, 255));
+            fade.setColorAt(1, QColor(214, 226, 242));
+            p.fillRect(rect(), fade);
+        });
+    }
+};
+
+template <typename View> std::function<TForm *(TSystemDB &)> factory() {
+    return [](TSystemDB &db) -> TForm * { return new View(db); };
+}
+
+TOrvexImageButton *viewButton(QWidget *parent, const char *name, QPoint at, const QString &picture,
+                              bool startsHighlighted) {
+    auto *button = TForm::place<TOrvexImageButton>(parent, name, QRect(at, QSize(128, 128)));
+    button->setCursor(Qt::PointingHandCursor);
+    const QPixmap over(QStringLiteral(":/images/%1-over.svg").arg(picture));
+    const QPixmap out(QStringLiteral(":/images/%1-out.svg").arg(picture));
+    button->setImageMouseEnter(over);
+    button->setImageSelected(over);
+    button->setImageMouseExit(out);
+    button->setPicture(startsHighlighted ? over : out);
+    return button;
+}
+
+} // namespace
+
+TMain::TMain(QWidget *parent)
+    : TForm(parent)
+    , m_views{{{"RecipeStats", factory<TRecipeStats>(), {}},
+               {"HerbList", factory<THerbList>(), {}},
+               {"Calculate", factory<TCalculate>(), {}}}} {
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(QStringLiteral("Tavrin"));
+    setFont(uiFont(11));
+    resize(ClientSize);
+
+    oPage = new QTabWidget(this);
+    oPage->setObjectName(QStringLiteral("oPage"));
+    oPage->setMovable(false);
+    oSystemData = new GradientPage;
+    oSystemData->setObjectName(QStringLiteral("oSystemData"));
+    oPage->addTab(oSystemData, QStringLiteral("System Data"));
+
+    Image1 = place<QLabel>(oSystemData, "Image1", QRect(2, 2, 279, 704));
+    bRecipeStats =
+        viewButton(oSystemData, "bRecipeStats", {14, 24}, QStringLiteral("recipe"), true);
+    bIngredients =
+        viewButton(oSystemData, "bIngredients", {142, 24}, QStringLiteral("ingredients"), true);
+    bCalculate =
+        viewButton(oSystemData, "bCalculate", {14, 152}, QStringLiteral("calculate"), false);
+
+    oTest = place<QScrollArea>(oSystemData, "oTest", QRect(281, 2, 878, 704));
+    oTest->setFrameShape(QFrame::NoFrame);
+    oTest->setWidgetResizable(false);
+    oSystemForms = new QWidget;
+    oSystemForms->setObjectName(QStringLiteral("oSystemForms"));
+    oSystemForms->setFixedSize(876, 700);
+    oSystemForms->setAutoFillBackground(true);
+    QPalette white = oSystemForms->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    oSystemForms->setPalette(white);
+    oTest->setWidget(oSystemForms);
+
+    connectHandler(bRecipeStats, &TOrvexImageButton::clicked, this,
+                   [this] { bRecipeStatsClick(); });
+    connectHandler(bIngredients, &TOrvexImageButton::clicked, this,
+                   [this] { bIngredientsClick(); });
+    connectHandler(bCalculate, &TOrvexImageButton::clicked, this, [this] { bCalculateClick(); });
+    oSystemData->installEventFilter(this);
+    oPage->setGeometry(rect());
+}
+
+void TMain::FormShow() {
+    if (!m_centred) {
+        m_centred = true;
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect outer(QPoint(), OuterSize);
+            outer.moveCenter(screen->availableGeometry().center());
+            move(outer.topLeft());
+        }
+    }
+    LoadIngredients();
+}
+
+void TMain::LoadIngredients() {
+    MemTable &table = m_db->tIngredients;
+    table.close();
+    table.empty();
+    table.open();
+    m_db->sfCSV.loadFromFile(table, HerbsFile);
+}
+
+void TMain::CloseCurrentView() {
+    for (ViewSlot &slot : m_views) {
+        if (CurrentView == QLatin1String(slot.name)) {
+            if (slot.view)
+                slot.view->hide();
+            return;
+        }
+    }
+}
+
+void TMain::openView(ViewSlot &slot) {
+    CloseCurrentView();
+    CurrentView = QLatin1String(slot.name);
+    if (!slot.view) {
+        // The view's creation handler runs inside its constructor and reports its own failures.
+        slot.view = slot.create(*m_db);
+        slot.view->setParent(oSystemForms, Qt::Widget); // docked: no caption bar, no frame
+        slot.view->setGeometry(oSystemForms->rect());
+    }
+    slot.view->show();
+    slot.view->raise();
+}
+
+void TMain::bRecipeStatsClick() {
+    openView(m_views[0]);
+}
+void TMain::bIngredientsClick() {
+    openView(m_views[1]);
+}
+void TMain::bCalculateClick() {
+    openView(m_views[2]);
+}
+
+TForm *TMain::view(const QString &name) const {
+    for (const ViewSlot &slot : m_views)
+        if (name == QLatin1String(slot.name))
+            return slot.view;
+    return nullptr;
+}
+
+void TMain::resizeEvent(QResizeEvent *event) {
+    TForm::resizeEvent(event);
+    oPage->setGeometry(rect());
+}
+
+bool TMain::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == oSystemData && event->type() == QEvent::Resize)
+        layoutPage();
+    return TForm::eventFilter(watched, event);
+}
+
+void TMain::layoutPage() {
+    // Image1 and the scroll box take the page's full height; the scroll box its remaining width.
+    const QSize page = oSystemData->size();
+    Image1->setGeometry(2, 2, 279, std::max(0, page.height() - 4));
+    oTest->setGeometry(281, 2, std::max(0, page.width() - 283), std::max(0, page.height() - 4));
+}

@@ -1,0 +1,148 @@
+#include "Controls.h"
+
+#include "common/FailureHandler.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+PanelFill::PanelFill(QWidget *parent)
+    : QWidget(parent) {}
+
+void PanelFill::setBevel(int width, const QColor &border, const QColor &light) {
+    m_bevelWidth = width;
+    m_border = border;
+    m_light = light;
+    update();
+}
+
+void PanelFill::paintEvent(QPaintEvent *) {
+    runHandler([this] {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        const QRect r = rect();
+        for (int i = 0; i < m_bevelWidth; ++i) {
+            // sunken: dark on the top and left, light on the bottom and right
+            const QRect edge = r.adjusted(i, i, -i - 1, -i - 1);
+            p.setPen(m_border);
+            p.drawLine(edge.topLeft(), edge.topRight());
+            p.drawLine(edge.topLeft(), edge.bottomLeft());
+            p.setPen(m_light);
+            p.drawLine(edge.bottomLeft(), edge.bottomRight());
+            p.drawLine(edge.topRight(), edge.bottomRight());
+        }
+    });
+}
+
+SmoothLabel::SmoothLabel(const QString &text, QWidget *parent)
+    : QWidget(parent)
+    , m_text(text) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAccessibleName(text);
+}
+
+void SmoothLabel::setColors(const QColor &from, const QColor &to) {
+    m_from = from;
+    m_to = to;
+    update();
+}
+
+void SmoothLabel::setShadowColors(const QColor &from, const QColor &to, QPoint offset) {
+    m_shadowFrom = from;
+    m_shadowTo = to;
+    m_shadowOffset = offset;
+    update();
+}
+
+void SmoothLabel::paintEvent(QPaintEvent *) {
+    runHandler([this] {
+        QPainter p(this);
+        p.setFont(font());
+        auto drawFaded = [&](const QColor &from, const QColor &to, QPoint offset) {
+            QLinearGradient fade(0, 0, 0, height());
+            fade.setColorAt(0, from);
+            fade.setColorAt(1, to);
+            p.setPen(QPen(QBrush(fade), 1));
+            p.drawText(rect().translated(offset), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+        };
+        if (m_shadowFrom.isValid())
+            drawFaded(m_shadowFrom, m_shadowTo, m_shadowOffset);
+        drawFaded(m_from.isValid() ? m_from : palette().color(QPalette::WindowText),
+                  m_to.isValid() ? m_to : palette().color(QPalette::WindowText), {});
+    });
+}
+
+Shape::Shape(QWidget *parent)
+    : QWidget(parent) {}
+
+void Shape::setPenColor(const QColor &color) {
+    if (color == m_pen)
+        return;
+    m_pen = color;
+    update();
+}
+
+void Shape::setBrushColor(const QColor &color) {
+    if (color == m_brush)
+        return;
+    m_brush = color;
+    update();
+}
+
+void Shape::paintEvent(QPaintEvent *) {
+    runHandler([this] {
+        QPainter p(this);
+        p.fillRect(rect(), m_brush);
+        p.setPen(m_pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    });
+}
+
+Bevel::Bevel(QWidget *parent)
+    : QFrame(parent) {
+    setFrameStyle(QFrame::Box | QFrame::Sunken);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+SmoothButton::SmoothButton(QWidget *parent)
+    : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void SmoothButton::setColors(const QColor &face, const QColor &bevel) {
+    m_face = face;
+    m_bevel = bevel;
+    update();
+}
+
+void SmoothButton::setPicture(const QIcon &picture, QSize size) {
+    m_picture = picture;
+    m_pictureSize = size;
+    update();
+}
+
+void SmoothButton::paintEvent(QPaintEvent *) {
+    runHandler([this] {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QColor top = m_face.lighter(isDown() ? 110 : underMouse() ? 160 : 140);
+        QLinearGradient face(0, 0, 0, height());
+        face.setColorAt(0, top);
+        face.setColorAt(1, isDown() ? m_face.darker(115) : m_face);
+        p.setBrush(face);
+        p.setPen(QPen(m_bevel, hasFocus() ? 2 : 1));
+        p.drawRoundedRect(r, 4, 4);
+        const QSize size = m_pictureSize.boundedTo(rect().size());
+        const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2),
+                           size);
+        if (!m_picture.isNull()) {
+            m_picture.paint(&p, target, Qt::AlignCenter,
+                            isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        } else {
+            p.setPen(Qt::black);
+            p.drawText(rect(), Qt::AlignCenter, accessibleName());
+        }
+    });
+}
