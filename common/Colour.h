@@ -15,18 +15,20 @@ struct Rgb {
     friend constexpr bool operator==(const Rgb &, const Rgb &) = default;
 };
 
-constexpr TColor rgbColor(int red, int green, int blue)
-{
+constexpr TColor rgbColor(int red, int green, int blue) {
     return static_cast<TColor>(red) | static_cast<TColor>(green) << 8 |
            static_cast<TColor>(blue) << 16;
 }
 
-constexpr bool isSystemColor(TColor c) { return (c & 0x80000000u) != 0; }
-constexpr int systemColorIndex(TColor c) { return static_cast<int>(c & 0xFFu); }
+constexpr bool isSystemColor(TColor c) {
+    return (c & 0x80000000u) != 0;
+}
+constexpr int systemColorIndex(TColor c) {
+    return static_cast<int>(c & 0xFFu);
+}
 
 // The channels of a plain (non-system) colour; the top byte is ignored.
-constexpr Rgb rgbOf(TColor c)
-{
+constexpr Rgb rgbOf(TColor c) {
     return {static_cast<int>(c & 0xFFu), static_cast<int>(c >> 8 & 0xFFu),
             static_cast<int>(c >> 16 & 0xFFu)};
 }

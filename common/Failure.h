@@ -7,5 +7,6 @@
 // shows its message (see FailureHandler.h). Nothing in the program catches it otherwise.
 class Failure : public std::runtime_error {
 public:
-    explicit Failure(const std::string &message) : std::runtime_error(message) {}
+    explicit Failure(const std::string &message)
+        : std::runtime_error(message) {}
 };

@@ -4,20 +4,17 @@
 #include <cstdio>
 
 namespace {
-FailureHandler &installedHandler()
-{
+FailureHandler &installedHandler() {
     static FailureHandler handler;
     return handler;
 }
 } // namespace
 
-FailureHandler setFailureHandler(FailureHandler handler)
-{
+FailureHandler setFailureHandler(FailureHandler handler) {
     return std::exchange(installedHandler(), std::move(handler));
 }
 
-void reportFailure(const std::string &message) noexcept
-{
+void reportFailure(const std::string &message) noexcept {
     try {
         if (const FailureHandler &handler = installedHandler())
             handler(message);
@@ -28,15 +25,13 @@ void reportFailure(const std::string &message) noexcept
     }
 }
 
-std::string shownText(const std::string &message)
-{
+std::string shownText(const std::string &message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
         return message + '.';
     return message;
 }
 
-std::string applicationTitle(std::string_view executablePath)
-{
+std::string applicationTitle(std::string_view executablePath) {
     const auto slash = executablePath.find_last_of("/\\");
     std::string_view name =
         slash == std::string_view::npos ? executablePath : executablePath.substr(slash + 1);

@@ -26,8 +26,7 @@ std::string shownText(const std::string &message);
 std::string applicationTitle(std::string_view executablePath);
 
 // Runs one event handler; a failure ends it and is reported. Returns whether it ran to its end.
-template <typename Fn> bool runHandler(Fn &&fn) noexcept
-{
+template <typename Fn> bool runHandler(Fn &&fn) noexcept {
     try {
         std::forward<Fn>(fn)();
         return true;
