@@ -1,1 +1,821 @@
-#include "MemTable.h"
+#include "data/MemTable.h"
+
+#include "common/Failure.h"
+#include "common/Rounding.h"
+#include "data/TextValue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+// Storage: a table with narrow records keeps each record as one fixed-size row in 64 KiB pages:
+// a bitmap of the fields that hold a value, then each field's slot (inline text of the field's
+// size, an 8-byte double, a 4- or 8-byte integer, one byte for a boolean, or the 4-byte index of a
+// value in the side store for texts too long to inline and for blobs). Wide records (a table
+// defined by a file) would make every record as large as all its fields together, so they are
+// kept sparse instead: each record holds only the values it has, as (field, bytes) pairs.
+
+namespace {
+
+constexpr std::size_t pageBytes = 64 * 1024;
+constexpr int inlineTextLimit = 255;
+constexpr std::size_t denseRowLimit = 256;
+
+enum class Storage : std::uint8_t { Text, Side, Double, Int32, Int64, Bool };
+
+enum class Family { Text, Binary, Float, Date, Time, DateTime, Int32, Int64, Bool };
+
+Family familyOf(FieldType type) {
+    switch (type) {
+    case FieldType::String:
+    case FieldType::FixedChar:
+    case FieldType::Memo:
+    case FieldType::FmtMemo:
+    case FieldType::ADT:
+    case FieldType::Array:
+        return Family::Text;
+    case FieldType::Bytes:
+    case FieldType::VarBytes:
+    case FieldType::Blob:
+    case FieldType::Graphic:
+    case FieldType::ParadoxOle:
+    case FieldType::DBaseOle:
+    case FieldType::TypedBinary:
+        return Family::Binary;
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::BCD:
+    case FieldType::FMTBcd:
+        return Family::Float;
+    case FieldType::Date:
+        return Family::Date;
+    case FieldType::Time:
+        return Family::Time;
+    case FieldType::DateTime:
+    case FieldType::SQLTimeStamp:
+        return Family::DateTime;
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::AutoInc:
+        return Family::Int32;
+    case FieldType::LargeInt:
+        return Family::Int64;
+    case FieldType::Boolean:
+        return Family::Bool;
+    }
+    return Family::Text;
+}
+
+bool isDoubleFamily(Family f) {
+    return f == Family::Float || f == Family::Date || f == Family::Time || f == Family::DateTime;
+}
+
+// Texts of String and FixedChar fields stop at their size; a size below 1 gives the usual
+// default of 20 characters.
+std::size_t textCapacity(const FieldDef &def) {
+    if (def.type == FieldType::String || def.type == FieldType::FixedChar)
+        return static_cast<std::size_t>(def.size > 0 ? def.size : 20);
+    if ((def.type == FieldType::Bytes || def.type == FieldType::VarBytes) && def.size > 0)
+        return static_cast<std::size_t>(def.size);
+    return std::string_view::npos;
+}
+
+struct Range {
+    std::int64_t min;
+    std::int64_t max;
+};
+
+Range rangeOf(FieldType type) {
+    switch (type) {
+    case FieldType::SmallInt:
+        return {-32768, 32767};
+    case FieldType::Word:
+        return {0, 65535};
+    case FieldType::LargeInt:
+        return {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
+    default:
+        return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+    }
+}
+
+template <typename T> T load(std::string_view bytes) {
+    T value{};
+    std::memcpy(&value, bytes.data(), std::min(sizeof(T), bytes.size()));
+    return value;
+}
+
+template <typename T> std::string_view bytesOf(const T &value) {
+    return {reinterpret_cast<const char *>(&value), sizeof(T)};
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// Heap bytes of a stored value beyond the string object itself.
+std::size_t heapBytes(const std::string &s) {
+    return s.capacity() > 15 ? s.capacity() + 1 : 0;
+}
+
+struct Slot {
+    Storage storage = Storage::Text;
+    std::uint32_t offset = 0;
+    std::uint32_t width = 0;
+};
+
+} // namespace
+
+struct MemTable::Impl {
+    enum class State { Browse, Edit, Insert };
+
+    std::string name;
+    std::vector<FieldDef> defs;
+    std::vector<IndexDef> indexes;
+
+    // Layout, fixed while the table is open.
+    std::vector<Slot> slots;
+    bool dense = true;
+    std::size_t nullBytes = 0;
+    std::size_t rowSize = 0;
+    std::size_t rowsPerPage = 1;
+
+    std::vector<std::unique_ptr<std::byte[]>> pages;
+    std::vector<std::string> side;
+    std::size_t sideBytes = 0;
+    using Cells = std::vector<std::pair<int, std::string>>;
+    std::vector<Cells> sparse;
+    std::size_t sparseBytes = 0;
+    std::size_t count = 0;
+
+    bool isOpen = false;
+    State state = State::Browse;
+    std::size_t cur = 0;
+    bool atEof = true;
+    std::size_t sideMark = 0;
+    std::vector<std::optional<std::string>> backup; // the edited record as it was
+
+    [[noreturn]] void fail(const std::string &what) const { throw Failure(name + ": " + what); }
+    void checkOpen() const {
+        if (!isOpen)
+            fail("Cannot perform this operation on a closed dataset");
+    }
+    void checkField(int index) const {
+        if (index < 0 || static_cast<std::size_t>(index) >= defs.size())
+            throw Failure("List index out of bounds (" + integerText(index) + ")");
+    }
+    void checkRow(std::size_t row) const {
+        if (row >= count)
+            throw Failure("List index out of bounds (" +
+                          integerText(static_cast<std::int64_t>(row)) + ")");
+    }
+
+    void layout() {
+        slots.assign(defs.size(), Slot{});
+        nullBytes = (defs.size() + 7) / 8;
+        std::size_t offset = nullBytes;
+        for (std::size_t i = 0; i < defs.size(); ++i) {
+            const Family family = familyOf(defs[i].type);
+            Slot &s = slots[i];
+            if (isDoubleFamily(family))
+                s = {Storage::Double, 0, 8};
+            else if (family == Family::Int32)
+                s = {Storage::Int32, 0, 4};
+            else if (family == Family::Int64)
+                s = {Storage::Int64, 0, 8};
+            else if (family == Family::Bool)
+                s = {Storage::Bool, 0, 1};
+            else if (family == Family::Text && textCapacity(defs[i]) <= inlineTextLimit)
+                s = {Storage::Text, 0, static_cast<std::uint32_t>(textCapacity(defs[i]))};
+            else
+                s = {Storage::Side, 0, 4};
+            s.offset = static_cast<std::uint32_t>(std::min<std::size_t>(offset, UINT32_MAX));
+            offset += s.width;
+        }
+        rowSize = std::max<std::size_t>(offset, 1);
+        dense = rowSize <= denseRowLimit;
+        rowsPerPage = std::max<std::size_t>(1, pageBytes / rowSize);
+    }
+
+    void discardRecords() {
+        pages.clear();
+        pages.shrink_to_fit();
+        side.clear();
+        side.shrink_to_fit();
+        sparse.clear();
+        sparse.shrink_to_fit();
+        sideBytes = sparseBytes = count = 0;
+        cur = 0;
+        atEof = true;
+        state = State::Browse;
+        backup.clear();
+    }
+
+    std::byte *row(std::size_t r) const {
+        return pages[r / rowsPerPage].get() + (r % rowsPerPage) * rowSize;
+    }
+
+    // The stored bytes of a field, or nothing when it is empty.
+    std::optional<std::string_view> raw(std::size_t r, int f) const {
+        if (!dense) {
+            const Cells &cells = sparse[r];
+            const auto it = std::lower_bound(cells.begin(), cells.end(), f,
+                                             [](const auto &c, int v) { return c.first < v; });
+            if (it == cells.end() || it->first != f)
+                return std::nullopt;
+            return std::string_view(it->second);
+        }
+        const std::byte *p = row(r);
+        const auto fi = static_cast<std::size_t>(f);
+        if ((std::to_integer<unsigned>(p[fi / 8]) & (1u << (fi % 8))) == 0)
+            return std::nullopt;
+        const Slot &s = slots[fi];
+        const char *data = reinterpret_cast<const char *>(p + s.offset);
+        switch (s.storage) {
+        case Storage::Text:
+            return std::string_view(data, ::strnlen(data, s.width));
+        case Storage::Side:
+            return std::string_view(side[load<std::uint32_t>({data, 4})]);
+        default:
+            return std::string_view(data, s.width);
+        }
+    }
+
+    void setRaw(std::size_t r, int f, std::optional<std::string_view> bytes) {
+        if (!dense) {
+            Cells &cells = sparse[r];
+            auto it = std::lower_bound(cells.begin(), cells.end(), f,
+                                       [](const auto &c, int v) { return c.first < v; });
+            const bool found = it != cells.end() && it->first == f;
+            if (found)
+                sparseBytes -= heapBytes(it->second);
+            if (!bytes) {
+                if (found)
+                    cells.erase(it);
+                return;
+            }
+            if (found)
+                it->second.assign(*bytes);
+            else
+                it = cells.emplace(it, f, std::string(*bytes));
+            sparseBytes += heapBytes(it->second);
+            return;
+        }
+        std::byte *p = row(r);
+        const auto fi = static_cast<std::size_t>(f);
+        const auto bit = static_cast<std::byte>(1u << (fi % 8));
+        const bool had = (p[fi / 8] & bit) != std::byte{0};
+        const Slot &s = slots[fi];
+        char *data = reinterpret_cast<char *>(p + s.offset);
+        if (!bytes) {
+            p[fi / 8] &= ~bit;
+            if (s.storage == Storage::Side && had) {
+                std::string &value = side[load<std::uint32_t>({data, 4})];
+                sideBytes -= heapBytes(value);
+                std::string().swap(value);
+                sideBytes += heapBytes(value);
+            }
+            return;
+        }
+        p[fi / 8] |= bit;
+        switch (s.storage) {
+        case Storage::Text:
+            std::memset(data, 0, s.width);
+            std::memcpy(data, bytes->data(), std::min<std::size_t>(bytes->size(), s.width));
+            break;
+        case Storage::Side:
+            if (had) {
+                std::string &value = side[load<std::uint32_t>({data, 4})];
+                sideBytes -= heapBytes(value);
+                value.assign(*bytes);
+                sideBytes += heapBytes(value);
+            } else {
+                if (side.size() >= UINT32_MAX)
+                    throw Failure(name + ": Out of memory");
+                const auto index = static_cast<std::uint32_t>(side.size());
+                side.emplace_back(*bytes);
+                sideBytes += heapBytes(side.back());
+                std::memcpy(data, &index, 4);
+            }
+            break;
+        default:
+            std::memcpy(data, bytes->data(), std::min<std::size_t>(bytes->size(), s.width));
+            break;
+        }
+    }
+
+    void appendRow() {
+        if (dense) {
+            if (count == pages.size() * rowsPerPage)
+                pages.emplace_back(new std::byte[rowsPerPage * rowSize]);
+            std::memset(row(count), 0, rowSize);
+        } else {
+            sparse.emplace_back();
+        }
+        ++count;
+    }
+
+    void dropLastRow() {
+        if (!dense) {
+            for (const auto &cell : sparse.back())
+                sparseBytes -= heapBytes(cell.second);
+            sparse.pop_back();
+        }
+        --count;
+        for (std::size_t i = sideMark; i < side.size(); ++i)
+            sideBytes -= heapBytes(side[i]);
+        side.resize(sideMark);
+    }
+
+    void endEditing() {
+        state = State::Browse;
+        backup.clear();
+    }
+
+    bool hasCurrent() const { return isOpen && count > 0; }
+    std::optional<std::string_view> currentRaw(int f) const {
+        checkOpen();
+        if (!hasCurrent())
+            return std::nullopt;
+        return raw(cur, f);
+    }
+    void checkWritable() const {
+        checkOpen();
+        if (state == State::Browse)
+            fail("Dataset not in edit or insert mode");
+    }
+};
+
+// Field -------------------------------------------------------------------------------------
+
+namespace {
+
+std::string readString(const FieldDef &def, std::optional<std::string_view> bytes) {
+    if (!bytes)
+        return {};
+    switch (familyOf(def.type)) {
+    case Family::Text:
+    case Family::Binary:
+        return std::string(*bytes);
+    case Family::Float:
+        return floatText(load<double>(*bytes));
+    case Family::Date:
+        return dateText(load<double>(*bytes));
+    case Family::Time:
+        return timeText(load<double>(*bytes));
+    case Family::DateTime:
+        return dateTimeText(load<double>(*bytes));
+    case Family::Int32:
+        return integerText(load<std::int32_t>(*bytes));
+    case Family::Int64:
+        return integerText(load<std::int64_t>(*bytes));
+    case Family::Bool:
+        return load<bool>(*bytes) ? "True" : "False";
+    }
+    return {};
+}
+
+std::int32_t clampToInt32(double value) {
+    if (std::isnan(value))
+        return 0;
+    const double r = roundHalfEven(value);
+    if (r <= std::numeric_limits<std::int32_t>::min())
+        return std::numeric_limits<std::int32_t>::min();
+    if (r >= std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(r);
+}
+
+std::int32_t readInteger(const FieldDef &def, std::optional<std::string_view> bytes) {
+    if (!bytes)
+        return 0;
+    switch (familyOf(def.type)) {
+    case Family::Text:
+    case Family::Binary: {
+        const auto v = parseIntegerText(*bytes);
+        if (!v || *v < std::numeric_limits<std::int32_t>::min() ||
+            *v > std::numeric_limits<std::int32_t>::max())
+            throw Failure("'" + std::string(*bytes) + "' is not a valid integer value");
+        return static_cast<std::int32_t>(*v);
+    }
+    case Family::Int32:
+        return load<std::int32_t>(*bytes);
+    case Family::Int64:
+        return clampToInt32(static_cast<double>(load<std::int64_t>(*bytes)));
+    case Family::Bool:
+        return load<bool>(*bytes) ? 1 : 0;
+    default:
+        // One rounding, from the stored double straight to the integer.
+        return clampToInt32(load<double>(*bytes));
+    }
+}
+
+double readFloat(const FieldDef &def, std::optional<std::string_view> bytes) {
+    if (!bytes)
+        return 0.0;
+    switch (familyOf(def.type)) {
+    case Family::Text:
+    case Family::Binary: {
+        const auto v = parseFloatText(*bytes);
+        if (!v)
+            throw Failure("'" + std::string(*bytes) + "' is not a valid floating point value");
+        return *v;
+    }
+    case Family::Int32:
+        return load<std::int32_t>(*bytes);
+    case Family::Int64:
+        return static_cast<double>(load<std::int64_t>(*bytes));
+    case Family::Bool:
+        return load<bool>(*bytes) ? 1.0 : 0.0;
+    default:
+        return load<double>(*bytes);
+    }
+}
+
+} // namespace
+
+const FieldDef &Field::def() const {
+    m_table->d->checkField(m_index);
+    return m_table->d->defs[static_cast<std::size_t>(m_index)];
+}
+
+bool Field::isNull() const {
+    def();
+    return !m_table->d->currentRaw(m_index);
+}
+
+std::string Field::asString() const {
+    const FieldDef &fd = def();
+    return readString(fd, m_table->d->currentRaw(m_index));
+}
+
+std::int32_t Field::asInteger() const {
+    const FieldDef &fd = def();
+    return readInteger(fd, m_table->d->currentRaw(m_index));
+}
+
+double Field::asFloat() const {
+    const FieldDef &fd = def();
+    return readFloat(fd, m_table->d->currentRaw(m_index));
+}
+
+bool Field::isNull(std::size_t row) const {
+    def();
+    m_table->d->checkOpen();
+    m_table->d->checkRow(row);
+    return !m_table->d->raw(row, m_index);
+}
+
+std::string Field::asString(std::size_t row) const {
+    const FieldDef &fd = def();
+    m_table->d->checkOpen();
+    m_table->d->checkRow(row);
+    return readString(fd, m_table->d->raw(row, m_index));
+}
+
+std::int32_t Field::asInteger(std::size_t row) const {
+    const FieldDef &fd = def();
+    m_table->d->checkOpen();
+    m_table->d->checkRow(row);
+    return readInteger(fd, m_table->d->raw(row, m_index));
+}
+
+double Field::asFloat(std::size_t row) const {
+    const FieldDef &fd = def();
+    m_table->d->checkOpen();
+    m_table->d->checkRow(row);
+    return readFloat(fd, m_table->d->raw(row, m_index));
+}
+
+void Field::clear() {
+    def();
+    m_table->d->checkWritable();
+    m_table->d->setRaw(m_table->d->cur, m_index, std::nullopt);
+}
+
+void Field::setString(std::string_view text) {
+    const FieldDef &fd = def();
+    m_table->d->checkWritable();
+    const Family family = familyOf(fd.type);
+    if (family == Family::Text || family == Family::Binary) {
+        setBytes(text);
+        return;
+    }
+    if (text.empty()) {
+        clear();
+        return;
+    }
+    const auto invalid = [&](const char *what) {
+        return Failure("'" + std::string(text) + "' is not a valid " + what + " for field '" +
+                       fd.displayName() + "'");
+    };
+    switch (family) {
+    case Family::Int32:
+    case Family::Int64: {
+        const auto v = parseIntegerText(text);
+        if (!v)
+            throw invalid("integer value");
+        setInteger(*v);
+        return;
+    }
+    case Family::Float: {
+        const auto v = parseFloatText(text);
+        if (!v)
+            throw invalid("floating point value");
+        setFloat(*v);
+        return;
+    }
+    case Family::Date:
+    case Family::Time:
+    case Family::DateTime: {
+        const auto v = family == Family::Date ? parseDateText(text, '/', "dd/mm/yyyy")
+                       : family == Family::Time
+                           ? parseTimeText(text, ':', '.')
+                           : parseDateTimeText(text, '/', "dd/mm/yyyy", ':', '.');
+        if (!v)
+            throw Failure("'" + std::string(text) + "' is not a valid " +
+                          (family == Family::Date   ? "date"
+                           : family == Family::Time ? "time"
+                                                    : "date and time"));
+        setFloat(*v);
+        return;
+    }
+    case Family::Bool:
+        if (equalsIgnoringCase(text, "True"))
+            setBoolean(true);
+        else if (equalsIgnoringCase(text, "False"))
+            setBoolean(false);
+        else
+            throw invalid("boolean value");
+        return;
+    default:
+        return;
+    }
+}
+
+void Field::setInteger(std::int64_t value) {
+    const FieldDef &fd = def();
+    m_table->d->checkWritable();
+    const Family family = familyOf(fd.type);
+    MemTable::Impl &t = *m_table->d;
+    switch (family) {
+    case Family::Int32:
+    case Family::Int64: {
+        const Range r = rangeOf(fd.type);
+        if (value < r.min || value > r.max)
+            throw Failure(integerText(value) + " is not a valid value for field '" +
+                          fd.displayName() + "'. The allowed range is " + integerText(r.min) +
+                          " to " + integerText(r.max));
+        if (family == Family::Int32)
+            t.setRaw(t.cur, m_index, bytesOf(static_cast<std::int32_t>(value)));
+        else
+            t.setRaw(t.cur, m_index, bytesOf(value));
+        return;
+    }
+    case Family::Bool:
+        setBoolean(value != 0);
+        return;
+    case Family::Text:
+    case Family::Binary:
+        setBytes(integerText(value));
+        return;
+    default:
+        t.setRaw(t.cur, m_index, bytesOf(static_cast<double>(value)));
+        return;
+    }
+}
+
+void Field::setFloat(double value) {
+    const FieldDef &fd = def();
+    m_table->d->checkWritable();
+    MemTable::Impl &t = *m_table->d;
+    switch (familyOf(fd.type)) {
+    case Family::Int32:
+    case Family::Int64: {
+        const double r = roundHalfEven(value);
+        if (!(r >= -9.2e18 && r <= 9.2e18))
+            throw Failure(floatText(value) + " is not a valid value for field '" +
+                          fd.displayName() + "'");
+        setInteger(static_cast<std::int64_t>(r));
+        return;
+    }
+    case Family::Bool:
+        setBoolean(value != 0.0);
+        return;
+    case Family::Text:
+    case Family::Binary:
+        setBytes(floatText(value));
+        return;
+    default:
+        t.setRaw(t.cur, m_index, bytesOf(value));
+        return;
+    }
+}
+
+void Field::setBoolean(bool value) {
+    const FieldDef &fd = def();
+    m_table->d->checkWritable();
+    MemTable::Impl &t = *m_table->d;
+    switch (familyOf(fd.type)) {
+    case Family::Bool:
+        t.setRaw(t.cur, m_index, bytesOf(value));
+        return;
+    case Family::Text:
+    case Family::Binary:
+        setBytes(value ? "True" : "False");
+        return;
+    case Family::Int32:
+    case Family::Int64:
+        setInteger(value ? 1 : 0);
+        return;
+    default:
+        setFloat(value ? 1.0 : 0.0);
+        return;
+    }
+}
+
+void Field::setBytes(std::string_view bytes) {
+    const FieldDef &fd = def();
+    m_table->d->checkWritable();
+    MemTable::Impl &t = *m_table->d;
+    const Family family = familyOf(fd.type);
+    if (family != Family::Text && family != Family::Binary) {
+        setString(bytes);
+        return;
+    }
+    if (fd.type == FieldType::String || fd.type == FieldType::FixedChar)
+        bytes = bytes.substr(0, bytes.find('\0'));
+    bytes = bytes.substr(0, textCapacity(fd));
+    t.setRaw(t.cur, m_index, bytes);
+}
+
+// MemTable ----------------------------------------------------------------------------------
+
+MemTable::MemTable(std::string name, std::vector<FieldDef> designedFields)
+    : d(std::make_unique<Impl>()) {
+    d->name = std::move(name);
+    d->defs = std::move(designedFields);
+}
+
+MemTable::~MemTable() = default;
+
+const std::string &MemTable::name() const {
+    return d->name;
+}
+
+void MemTable::close() {
+    d->discardRecords();
+    d->isOpen = false;
+}
+
+void MemTable::empty() {
+    if (!d->isOpen)
+        return;
+    d->discardRecords();
+}
+
+void MemTable::open() {
+    if (d->isOpen)
+        return;
+    d->discardRecords();
+    d->layout();
+    d->isOpen = true;
+}
+
+bool MemTable::isOpen() const {
+    return d->isOpen;
+}
+
+void MemTable::first() {
+    d->checkOpen();
+    if (d->state != Impl::State::Browse)
+        post();
+    d->cur = 0;
+    d->atEof = d->count == 0;
+}
+
+void MemTable::next() {
+    d->checkOpen();
+    if (d->state != Impl::State::Browse)
+        post();
+    if (d->count > 0 && d->cur + 1 < d->count) {
+        ++d->cur;
+        d->atEof = false;
+    } else {
+        d->atEof = true;
+    }
+}
+
+bool MemTable::eof() const {
+    d->checkOpen();
+    return d->atEof;
+}
+
+std::size_t MemTable::recordCount() const {
+    return d->isOpen ? d->count : 0;
+}
+
+std::size_t MemTable::recNo() const {
+    d->checkOpen();
+    return d->cur;
+}
+
+Field MemTable::fieldByName(std::string_view name) {
+    for (std::size_t i = 0; i < d->defs.size(); ++i)
+        if (equalsIgnoringCase(d->defs[i].name, name))
+            return Field(this, static_cast<int>(i));
+    d->fail("Field '" + std::string(name) + "' not found");
+}
+
+Field MemTable::field(int index) {
+    d->checkField(index);
+    return Field(this, index);
+}
+
+int MemTable::fieldCount() const {
+    return static_cast<int>(d->defs.size());
+}
+
+const std::vector<FieldDef> &MemTable::fieldDefs() const {
+    return d->defs;
+}
+
+void MemTable::edit() {
+    d->checkOpen();
+    if (d->state != Impl::State::Browse)
+        return;
+    if (d->count == 0) {
+        append();
+        return;
+    }
+    d->backup.clear();
+    for (int f = 0; f < fieldCount(); ++f) {
+        const auto value = d->raw(d->cur, f);
+        d->backup.emplace_back(value ? std::optional<std::string>(std::string(*value))
+                                     : std::nullopt);
+    }
+    d->state = Impl::State::Edit;
+}
+
+void MemTable::post() {
+    d->checkWritable();
+    d->endEditing();
+}
+
+void MemTable::cancel() {
+    d->checkOpen();
+    if (d->state == Impl::State::Insert) {
+        d->dropLastRow();
+        d->cur = d->count > 0 ? d->count - 1 : 0;
+        d->atEof = d->count == 0;
+    } else if (d->state == Impl::State::Edit) {
+        for (std::size_t f = 0; f < d->backup.size(); ++f)
+            d->setRaw(d->cur, static_cast<int>(f),
+                      d->backup[f] ? std::optional<std::string_view>(*d->backup[f]) : std::nullopt);
+    }
+    d->endEditing();
+}
+
+void MemTable::append() {
+    d->checkOpen();
+    if (d->state != Impl::State::Browse)
+        post();
+    d->sideMark = d->side.size();
+    d->appendRow();
+    d->cur = d->count - 1;
+    d->atEof = false;
+    d->state = Impl::State::Insert;
+}
+
+void MemTable::setFieldDefs(std::vector<FieldDef> fields) {
+    if (d->isOpen)
+        d->fail("Cannot perform this operation on an open dataset");
+    d->defs = std::move(fields);
+}
+
+void MemTable::setIndexDefs(std::vector<IndexDef> indexes) {
+    d->indexes = std::move(indexes);
+}
+
+const std::vector<IndexDef> &MemTable::indexDefs() const {
+    return d->indexes;
+}
+
+std::size_t MemTable::memoryUsage() const {
+    return d->pages.size() * d->rowsPerPage * d->rowSize +
+           d->pages.capacity() * sizeof(d->pages[0]) + d->side.capacity() * sizeof(std::string) +
+           d->sideBytes + d->sparse.capacity() * sizeof(Impl::Cells) + d->sparseBytes;
+}

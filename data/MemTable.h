@@ -110,6 +110,7 @@ public:
     void edit();       // the current record goes into edit mode
     void post();       // stores the edited or appended record
     void append();     // a new record, all fields empty, being inserted until post()
+    void cancel();     // drops the record being inserted, or undoes the edits of the record
 
     // Replaces the field and index definitions (the table must be closed).
     void setFieldDefs(std::vector<FieldDef> fields);

@@ -1,1 +1,20 @@
-#include "dSystemDB.h"
+#include "data/dSystemDB.h"
+
+TSystemDB::TSystemDB()
+    : tIngredients("tIngredients", ingredientFields()) {}
+
+std::vector<FieldDef> TSystemDB::ingredientFields() {
+    const auto field = [](const char *name, FieldType type, int size = 0) {
+        FieldDef def;
+        def.name = name;
+        def.type = type;
+        def.size = size;
+        return def;
+    };
+    return {field("HerbName", FieldType::String, 30), field("HerbType", FieldType::String, 10),
+            field("HerbX", FieldType::Float),         field("HerbY", FieldType::Float),
+            field("HerbPotency", FieldType::Integer), field("HerbStr", FieldType::Integer),
+            field("HerbDex", FieldType::Integer),     field("HerbEnd", FieldType::Integer),
+            field("HerbSpd", FieldType::Integer),     field("HerbCon", FieldType::Integer),
+            field("HerbFoc", FieldType::Integer),     field("HerbPer", FieldType::Integer)};
+}
