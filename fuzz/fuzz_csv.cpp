@@ -1,0 +1,91 @@
+// Feeds arbitrary bytes to the catalogue reader as the file Herbs.csv and walks what it loaded.
+// The input never touches the disk: it is written into an anonymous memory file, which the
+// reader opens by its /proc/self/fd path like any other file. The table is the shared ingredient
+// table, prepared as the main window prepares it; definition sections may replace its fields.
+
+#include "common/Failure.h"
+#include "data/MemTable.h"
+#include "data/dSystemDB.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+int memoryFile() {
+    static const int fd = [] {
+        const int f = memfd_create("Herbs.csv", MFD_CLOEXEC);
+        if (f < 0)
+            std::abort();
+        return f;
+    }();
+    return fd;
+}
+
+void writeInput(const std::uint8_t *data, std::size_t size) {
+    const int fd = memoryFile();
+    if (ftruncate(fd, 0) != 0)
+        std::abort();
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+        if (n <= 0)
+            std::abort();
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// Reads every field of every record in each of its forms; conversions may fail, nothing else.
+void walk(MemTable &table) {
+    if (!table.isOpen())
+        return;
+    const int fields = table.fieldCount();
+    std::size_t seen = 0;
+    for (table.first(); !table.eof(); table.next()) {
+        for (int i = 0; i < fields; ++i) {
+            Field field = table.field(i);
+            (void)field.isNull();
+            try {
+                (void)field.asString();
+            } catch (const Failure &) {
+            }
+            try {
+                (void)field.asInteger();
+            } catch (const Failure &) {
+            }
+            try {
+                (void)field.asFloat();
+            } catch (const Failure &) {
+            }
+        }
+        if (++seen > table.recordCount())
+            std::abort(); // the cursor must reach the end
+    }
+    if (seen != table.recordCount())
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    writeInput(data, size);
+    const std::string path = "/proc/self/fd/" + std::to_string(memoryFile());
+
+    TSystemDB db;
+    MemTable &table = db.tIngredients;
+    table.close();
+    table.empty();
+    table.open();
+    try {
+        db.sfCSV.loadFromFile(table, path);
+    } catch (const Failure &) {
+        // A rejected catalogue is an expected outcome.
+    }
+    walk(table);
+    return 0;
+}
