@@ -1,0 +1,306 @@
+// Hostile catalogues through the real reader: huge, broken and unreadable files must load or
+// fail with their message within bounded time and memory, and leave no open file or lock behind.
+
+#include "common/Failure.h"
+#include "data/MemTable.h"
+#include "data/dSystemDB.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fstream>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 timeLimitMs = 10'000;
+constexpr qint64 memoryLimitKiB = 1024 * 1024;
+
+// Peak resident memory of this process so far.
+qint64 peakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            qint64 kib = 0;
+            status >> kib;
+            return kib;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return 0;
+}
+
+int openDescriptors() {
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+// The shared table prepared as the main window prepares it, loaded from one file; the failure
+// message, if any, is kept. Checks that the load stayed within its time and memory budget and
+// released the file.
+struct Load {
+    explicit Load(const QString &path) {
+        db.tIngredients.close();
+        db.tIngredients.empty();
+        db.tIngredients.open();
+        const int descriptors = openDescriptors();
+        const qint64 peakBefore = peakResidentKiB();
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            db.sfCSV.loadFromFile(db.tIngredients, path.toStdString());
+        } catch (const Failure &e) {
+            failure = QString::fromStdString(e.what());
+        }
+        elapsedMs = timer.elapsed();
+        peakGrowthKiB = peakResidentKiB() - peakBefore;
+        descriptorsLeft = openDescriptors() - descriptors;
+    }
+
+    // HerbName, or the first field of a table the file defined, of the last record.
+    QString lastFirstField() {
+        MemTable &t = db.tIngredients;
+        if (!t.isOpen() || t.recordCount() == 0)
+            return {};
+        return QString::fromStdString(t.field(0).asString(t.recordCount() - 1));
+    }
+
+    TSystemDB db;
+    QString failure;
+    qint64 elapsedMs = 0;
+    qint64 peakGrowthKiB = 0;
+    int descriptorsLeft = 0;
+};
+
+#define CHECK_BUDGET(load)                                                                         \
+    do {                                                                                           \
+        QVERIFY2((load).elapsedMs < timeLimitMs, qPrintable(QString::number((load).elapsedMs)));   \
+        QVERIFY2((load).peakGrowthKiB < memoryLimitKiB,                                            \
+                 qPrintable(QString::number((load).peakGrowthKiB)));                               \
+        QCOMPARE((load).descriptorsLeft, 0);                                                       \
+    } while (false)
+
+bool writeFile(const QString &path, const QByteArray &contents) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+}
+
+// The reader holds a shared lock while it reads; afterwards anyone may lock the file again.
+bool lockable(const QString &path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return ok;
+}
+
+const QByteArray definitionHead = "@@TABLEDEF START@@\r\n"
+                                  "HerbName=String,30,\"\",\"\",30,Data\r\n";
+const QByteArray record = "Ash,Herb,1,2,3,4,5,6,7,8,9,10";
+
+} // namespace
+
+class TestHostile : public QObject {
+    Q_OBJECT
+private slots:
+    void contents_data();
+    void contents();
+    void binaryNoise_data();
+    void binaryNoise();
+    void openFailure_data();
+    void openFailure();
+};
+
+// Each file is head + unit repeated + tail, built at test time.
+void TestHostile::contents_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("unit");
+    QTest::addColumn<int>("repeat");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("lastFirstField");
+    QTest::addColumn<QString>("failure");
+
+    const QString closed =
+        QStringLiteral("tIngredients: Cannot perform this operation on a closed dataset");
+    const auto integerFailure = [](const char *text, const char *field) {
+        return QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, field);
+    };
+    const auto floatFailure = [](const char *text, const char *field) {
+        return QStringLiteral("'%1' is not a valid floating point value for field '%2'")
+            .arg(text, field);
+    };
+
+    QTest::newRow("64 MiB line without line end")
+        << QByteArray() << QByteArray("x") << (64 << 20) << QByteArray() << 1
+        << QString(30, QLatin1Char('x')) << QString();
+    QTest::newRow("million blank lines before a record")
+        << QByteArray() << QByteArray("\r\n") << 1'000'000 << record << 1 << "Ash" << QString();
+    QTest::newRow("million NUL bytes between records")
+        << record << QByteArray(1, '\0') << 1'000'000 << QByteArray("Bee") << 2 << "Bee"
+        << QString();
+    QTest::newRow("100000 columns on one line")
+        << QByteArray("Ash,Herb") << QByteArray(",7") << 100'000 << QByteArray() << 1 << "Ash"
+        << QString();
+    QTest::newRow("100000 empty columns") << QByteArray("Ash") << QByteArray(",") << 100'000
+                                          << QByteArray() << 1 << "Ash" << QString();
+    QTest::newRow("100000 short lines") << QByteArray() << QByteArray("Ash\n") << 100'000
+                                        << QByteArray("Bee") << 100'001 << "Bee" << QString();
+    QTest::newRow("8 MiB mantissa") << QByteArray("Ash,Herb,1") << QByteArray("0") << (8 << 20)
+                                    << QByteArray("E-8388608,2") << 1 << "Ash" << QString();
+    // Fields of one name all map to the first: every column lands there, the last one stays.
+    QTest::newRow("100000 field definitions, then a record")
+        << QByteArray("@@TABLEDEF START@@\r\n") << QByteArray("F=String,5,\"\",\"\",5,Data\r\n")
+        << 100'000 << QByteArray("@@TABLEDEF END@@\r\nabcdefg,hij\r\n") << 1 << "hij" << QString();
+
+    QTest::newRow("definition section ends with the file")
+        << definitionHead << QByteArray() << 0 << QByteArray() << 0 << QString() << closed;
+    QTest::newRow("100000 field definitions without end")
+        << QByteArray("@@TABLEDEF START@@\r\n") << QByteArray("F=String,5,\"\",\"\",5,Data\r\n")
+        << 100'000 << QByteArray() << 0 << QString() << closed;
+    QTest::newRow("record inside an unended definition section")
+        << definitionHead << QByteArray() << 0 << record << 0 << QString()
+        << "List index out of bounds (0)";
+    QTest::newRow("definition with one item")
+        << QByteArray("@@TABLEDEF START@@\r\nHerbName=String\r\n@@TABLEDEF END@@\r\n")
+        << QByteArray() << 0 << record << 0 << QString() << "List index out of bounds (1)";
+    QTest::newRow("definition with four items")
+        << QByteArray("@@TABLEDEF START@@\r\nHerbName=String,30,\"\",\"\"\r\n@@TABLEDEF END@@\r\n")
+        << QByteArray() << 0 << record << 0 << QString() << "List index out of bounds (4)";
+    QTest::newRow("definition without items")
+        << QByteArray("@@TABLEDEF START@@\r\nHerbName=\r\n") << QByteArray() << 0 << QByteArray()
+        << 0 << QString() << "List index out of bounds (0)";
+
+    QTest::newRow("huge integer") << QByteArray("Ash,Herb,1,2,99999999999999999999,1,1,1,1,1,1,1")
+                                  << QByteArray() << 0 << QByteArray() << 1 << "Ash"
+                                  << integerFailure("99999999999999999999", "HerbPotency");
+    QTest::newRow("integer one above 32 bits")
+        << QByteArray("Ash,Herb,1,2,3,2147483648,1,1,1,1,1,1") << QByteArray() << 0 << QByteArray()
+        << 1 << "Ash" << integerFailure("2147483648", "HerbStr");
+    QTest::newRow("hexadecimal above 32 bits")
+        << QByteArray("Ash,Herb,1,2,3,4,$100000000,1,1,1,1,1") << QByteArray() << 0 << QByteArray()
+        << 1 << "Ash" << integerFailure("$100000000", "HerbDex");
+    QTest::newRow("100000 digit integer")
+        << QByteArray("Ash,Herb,1,2,3,4,5,6,7,8,9,") << QByteArray("9") << 100'000 << QByteArray()
+        << 1 << "Ash" << integerFailure(QByteArray(100'000, '9').constData(), "HerbPer");
+    QTest::newRow("nan") << QByteArray("Ash,Herb,nan,1,1,1,1,1,1,1,1,1") << QByteArray() << 0
+                         << QByteArray() << 1 << "Ash" << floatFailure("nan", "HerbX");
+    QTest::newRow("inf") << QByteArray("Ash,Herb,1,inf,1,1,1,1,1,1,1,1") << QByteArray() << 0
+                         << QByteArray() << 1 << "Ash" << floatFailure("inf", "HerbY");
+    QTest::newRow("negative infinity")
+        << QByteArray("Ash,Herb,-Infinity,1,1,1,1,1,1,1,1,1") << QByteArray() << 0 << QByteArray()
+        << 1 << "Ash" << floatFailure("-Infinity", "HerbX");
+    QTest::newRow("float beyond double range")
+        << QByteArray("Ash,Herb,1E400,1,1,1,1,1,1,1,1,1") << QByteArray() << 0 << QByteArray() << 1
+        << "Ash" << floatFailure("1E400", "HerbX");
+}
+
+void TestHostile::contents() {
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, unit);
+    QFETCH(int, repeat);
+    QFETCH(QByteArray, tail);
+    QFETCH(int, records);
+    QFETCH(QString, lastFirstField);
+    QFETCH(QString, failure);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Herbs.csv"));
+    QVERIFY(writeFile(path, head + unit.repeated(repeat) + tail));
+
+    Load load(path);
+    CHECK_BUDGET(load);
+    QCOMPARE(load.failure, failure);
+    QCOMPARE(load.db.tIngredients.recordCount(), std::size_t(records));
+    QCOMPARE(load.lastFirstField(), lastFirstField);
+    QVERIFY(lockable(path));
+}
+
+void TestHostile::binaryNoise_data() {
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("size");
+    QTest::newRow("1 MiB, seed 1") << 1u << (1 << 20);
+    QTest::newRow("1 MiB, seed 2") << 2u << (1 << 20);
+    QTest::newRow("8 MiB, seed 3") << 3u << (8 << 20);
+}
+
+// Noise either loads or stops at a field that does not convert; it never fails otherwise.
+void TestHostile::binaryNoise() {
+    QFETCH(quint32, seed);
+    QFETCH(int, size);
+
+    QByteArray noise(size, Qt::Uninitialized);
+    QRandomGenerator random(seed);
+    random.fillRange(reinterpret_cast<quint32 *>(noise.data()), size / 4);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Herbs.csv"));
+    QVERIFY(writeFile(path, noise));
+
+    Load load(path);
+    CHECK_BUDGET(load);
+    static const QRegularExpression conversion(
+        QStringLiteral("^'.*' is not a valid (integer|floating point) value for field 'Herb"
+                       "(X|Y|Potency|Str|Dex|End|Spd|Con|Foc|Per)'$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QVERIFY2(load.failure.isEmpty() || conversion.match(load.failure).hasMatch(),
+             qPrintable(load.failure.left(200)));
+    QVERIFY(load.db.tIngredients.isOpen());
+    QVERIFY(load.db.tIngredients.recordCount() >= 1);
+    QVERIFY(lockable(path));
+}
+
+void TestHostile::openFailure_data() {
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << "folder"
+                            << "Is a directory";
+    QTest::newRow("under an exclusive lock") << "locked"
+                                             << "Resource temporarily unavailable";
+    QTest::newRow("missing") << "missing"
+                             << "No such file or directory";
+}
+
+// The open failure names the absolute path and the system's reason; the table stays open and
+// empty.
+void TestHostile::openFailure() {
+    QFETCH(QString, shape);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).canonicalPath() + QStringLiteral("/Herbs.csv");
+    int lockFd = -1;
+    if (shape == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (shape == QLatin1String("locked")) {
+        QVERIFY(writeFile(path, record));
+        lockFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(lockFd >= 0);
+        QCOMPARE(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
+    }
+
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    Load load(QStringLiteral("Herbs.csv"));
+    QDir::setCurrent(previous);
+    if (lockFd >= 0)
+        ::close(lockFd);
+
+    CHECK_BUDGET(load);
+    QCOMPARE(load.failure, QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+    QVERIFY(load.db.tIngredients.isOpen());
+    QCOMPARE(load.db.tIngredients.recordCount(), std::size_t(0));
+}
+
+QTEST_GUILESS_MAIN(TestHostile)
+#include "tst_hostile.moc"
