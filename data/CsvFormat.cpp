@@ -170,15 +170,20 @@ public:
     bool atEnd() const { return m_pos >= m_line.size(); }
 
     std::string_view next() {
-        const std::size_t begin = m_pos;
-        std::size_t end = m_line.size();
-        // A line never holds a line end, so only another record delimiter needs a search.
-        if (const void *hit = std::memchr(m_line.data() + begin, m_fieldDelimiter, end - begin))
-            end = static_cast<std::size_t>(static_cast<const char *>(hit) - m_line.data());
-        if (!isLineEnd(m_recordDelimiter))
-            end = std::min(end, m_line.find(m_recordDelimiter, begin));
-        m_pos = end < m_line.size() ? end + 1 : end;
-        return m_line.substr(begin, end - begin);
+        const char *begin = m_line.data() + m_pos;
+        const char *end = m_line.data() + m_line.size();
+        const char *p = begin;
+        // A line never holds a line end, so only another record delimiter needs a look.
+        if (isLineEnd(m_recordDelimiter)) {
+            while (p < end && *p != m_fieldDelimiter)
+                ++p;
+        } else {
+            while (p < end && *p != m_fieldDelimiter && *p != m_recordDelimiter)
+                ++p;
+        }
+        const auto length = static_cast<std::size_t>(p - begin);
+        m_pos += p < end ? length + 1 : length;
+        return {begin, length};
     }
 
 private:
@@ -286,10 +291,11 @@ const std::string &item(const std::vector<std::string> &items, std::size_t index
 }
 
 int definitionInteger(const std::string &text) {
-    const auto v = parseIntegerText(text);
-    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+    std::int64_t v = 0;
+    const bool ok = parseIntegerText(text, v);
+    if (!ok || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
         throw Failure("'" + text + "' is not a valid integer value");
-    return static_cast<int>(*v);
+    return static_cast<int>(v);
 }
 
 bool contains(std::string_view line, std::string_view flag) {
@@ -391,7 +397,18 @@ std::string decodeSixBit(std::string_view text) {
     return bytes;
 }
 
-enum class Conversion { Text, Other, Binary, Boolean, Float, Integer, Date, Time, DateTime };
+enum class Conversion {
+    Text,
+    Other,
+    Binary,
+    Boolean,
+    Float,
+    Integer,
+    LargeInteger,
+    Date,
+    Time,
+    DateTime
+};
 
 Conversion conversionOf(FieldType type) {
     switch (type) {
@@ -419,8 +436,9 @@ Conversion conversionOf(FieldType type) {
     case FieldType::SmallInt:
     case FieldType::Word:
     case FieldType::AutoInc:
-    case FieldType::LargeInt:
         return Conversion::Integer;
+    case FieldType::LargeInt:
+        return Conversion::LargeInteger;
     case FieldType::Date:
         return Conversion::Date;
     case FieldType::Time:
@@ -497,19 +515,22 @@ void assign(const CsvFormat &format, Field &field, Conversion conversion, std::s
         field.setBoolean(text == format.csvTrueString);
         return;
     case Conversion::Float: {
-        const auto v = parseFloatText(text, settings.decimalSeparator);
-        if (!v)
+        double v = 0;
+        const bool ok = parseFloatText(text, v, settings.decimalSeparator);
+        if (!ok)
             invalid(field, text, "floating point value");
-        field.setFloat(*v);
+        field.setFloat(v);
         return;
     }
-    case Conversion::Integer: {
-        const auto v = parseIntegerText(text);
-        const bool wide = field.def().type == FieldType::LargeInt;
-        if (!v || (!wide && (*v < std::numeric_limits<std::int32_t>::min() ||
-                             *v > std::numeric_limits<std::int32_t>::max())))
+    case Conversion::Integer:
+    case Conversion::LargeInteger: {
+        std::int64_t v = 0;
+        const bool ok = parseIntegerText(text, v);
+        const bool wide = conversion == Conversion::LargeInteger;
+        if (!ok || (!wide && (v < std::numeric_limits<std::int32_t>::min() ||
+                              v > std::numeric_limits<std::int32_t>::max())))
             invalid(field, text, "integer value");
-        field.setInteger(*v);
+        field.setInteger(v);
         return;
     }
     case Conversion::Date:

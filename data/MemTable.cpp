@@ -151,6 +151,7 @@ struct MemTable::Impl {
     bool dense = true;
     std::size_t nullBytes = 0;
     std::size_t rowSize = 0;
+    unsigned pageShift = 0; // a page holds 2^pageShift rows
     std::size_t rowsPerPage = 1;
 
     std::vector<std::unique_ptr<std::byte[]>> pages;
@@ -207,7 +208,10 @@ struct MemTable::Impl {
         }
         rowSize = std::max<std::size_t>(offset, 1);
         dense = rowSize <= denseRowLimit;
-        rowsPerPage = std::max<std::size_t>(1, pageBytes / rowSize);
+        pageShift = 0;
+        while ((std::size_t{2} << pageShift) * rowSize <= pageBytes)
+            ++pageShift;
+        rowsPerPage = std::size_t{1} << pageShift;
     }
 
     void discardRecords() {
@@ -225,7 +229,7 @@ struct MemTable::Impl {
     }
 
     std::byte *row(std::size_t r) const {
-        return pages[r / rowsPerPage].get() + (r % rowsPerPage) * rowSize;
+        return pages[r >> pageShift].get() + (r & (rowsPerPage - 1)) * rowSize;
     }
 
     // The stored bytes of a field, or nothing when it is empty.
@@ -254,23 +258,53 @@ struct MemTable::Impl {
         }
     }
 
-    void setRaw(std::size_t r, int f, std::optional<std::string_view> bytes) {
+    void clearRaw(std::size_t r, int f) {
+        if (!dense) {
+            Cells &cells = sparse[r];
+            const auto it = std::lower_bound(cells.begin(), cells.end(), f,
+                                             [](const auto &c, int v) { return c.first < v; });
+            if (it != cells.end() && it->first == f) {
+                sparseBytes -= heapBytes(it->second);
+                cells.erase(it);
+            }
+            return;
+        }
+        std::byte *p = row(r);
+        const auto fi = static_cast<std::size_t>(f);
+        const auto bit = static_cast<std::byte>(1u << (fi % 8));
+        const Slot &s = slots[fi];
+        if (s.storage == Storage::Side && (p[fi / 8] & bit) != std::byte{0}) {
+            std::string &value =
+                side[load<std::uint32_t>({reinterpret_cast<const char *>(p + s.offset), 4})];
+            sideBytes -= heapBytes(value);
+            std::string().swap(value);
+        }
+        p[fi / 8] &= ~bit;
+    }
+
+    // A value of fixed width (a number or a boolean).
+    template <typename T> void setFixed(std::size_t r, int f, T value) {
+        if (!dense) {
+            setRaw(r, f, bytesOf(value));
+            return;
+        }
+        std::byte *p = row(r);
+        const auto fi = static_cast<std::size_t>(f);
+        p[fi / 8] |= static_cast<std::byte>(1u << (fi % 8));
+        std::memcpy(p + slots[fi].offset, &value, sizeof(T));
+    }
+
+    void setRaw(std::size_t r, int f, std::string_view bytes) {
         if (!dense) {
             Cells &cells = sparse[r];
             auto it = std::lower_bound(cells.begin(), cells.end(), f,
                                        [](const auto &c, int v) { return c.first < v; });
-            const bool found = it != cells.end() && it->first == f;
-            if (found)
+            if (it != cells.end() && it->first == f) {
                 sparseBytes -= heapBytes(it->second);
-            if (!bytes) {
-                if (found)
-                    cells.erase(it);
-                return;
+                it->second.assign(bytes);
+            } else {
+                it = cells.emplace(it, f, std::string(bytes));
             }
-            if (found)
-                it->second.assign(*bytes);
-            else
-                it = cells.emplace(it, f, std::string(*bytes));
             sparseBytes += heapBytes(it->second);
             return;
         }
@@ -280,39 +314,30 @@ struct MemTable::Impl {
         const bool had = (p[fi / 8] & bit) != std::byte{0};
         const Slot &s = slots[fi];
         char *data = reinterpret_cast<char *>(p + s.offset);
-        if (!bytes) {
-            p[fi / 8] &= ~bit;
-            if (s.storage == Storage::Side && had) {
-                std::string &value = side[load<std::uint32_t>({data, 4})];
-                sideBytes -= heapBytes(value);
-                std::string().swap(value);
-                sideBytes += heapBytes(value);
-            }
-            return;
-        }
         p[fi / 8] |= bit;
         switch (s.storage) {
         case Storage::Text:
-            std::memset(data, 0, s.width);
-            std::memcpy(data, bytes->data(), std::min<std::size_t>(bytes->size(), s.width));
+            std::memcpy(data, bytes.data(), std::min<std::size_t>(bytes.size(), s.width));
+            if (bytes.size() < s.width)
+                std::memset(data + bytes.size(), 0, s.width - bytes.size());
             break;
         case Storage::Side:
             if (had) {
                 std::string &value = side[load<std::uint32_t>({data, 4})];
                 sideBytes -= heapBytes(value);
-                value.assign(*bytes);
+                value.assign(bytes);
                 sideBytes += heapBytes(value);
             } else {
                 if (side.size() >= UINT32_MAX)
                     throw Failure(name + ": Out of memory");
                 const auto index = static_cast<std::uint32_t>(side.size());
-                side.emplace_back(*bytes);
+                side.emplace_back(bytes);
                 sideBytes += heapBytes(side.back());
                 std::memcpy(data, &index, 4);
             }
             break;
         default:
-            std::memcpy(data, bytes->data(), std::min<std::size_t>(bytes->size(), s.width));
+            std::memcpy(data, bytes.data(), std::min<std::size_t>(bytes.size(), s.width));
             break;
         }
     }
@@ -405,11 +430,12 @@ std::int32_t readInteger(const FieldDef &def, std::optional<std::string_view> by
     switch (familyOf(def.type)) {
     case Family::Text:
     case Family::Binary: {
-        const auto v = parseIntegerText(*bytes);
-        if (!v || *v < std::numeric_limits<std::int32_t>::min() ||
-            *v > std::numeric_limits<std::int32_t>::max())
+        std::int64_t v = 0;
+        const bool ok = parseIntegerText(*bytes, v);
+        if (!ok || v < std::numeric_limits<std::int32_t>::min() ||
+            v > std::numeric_limits<std::int32_t>::max())
             throw Failure("'" + std::string(*bytes) + "' is not a valid integer value");
-        return static_cast<std::int32_t>(*v);
+        return static_cast<std::int32_t>(v);
     }
     case Family::Int32:
         return load<std::int32_t>(*bytes);
@@ -429,10 +455,11 @@ double readFloat(const FieldDef &def, std::optional<std::string_view> bytes) {
     switch (familyOf(def.type)) {
     case Family::Text:
     case Family::Binary: {
-        const auto v = parseFloatText(*bytes);
-        if (!v)
+        double v = 0;
+        const bool ok = parseFloatText(*bytes, v);
+        if (!ok)
             throw Failure("'" + std::string(*bytes) + "' is not a valid floating point value");
-        return *v;
+        return v;
     }
     case Family::Int32:
         return load<std::int32_t>(*bytes);
@@ -503,7 +530,7 @@ double Field::asFloat(std::size_t row) const {
 void Field::clear() {
     def();
     m_table->d->checkWritable();
-    m_table->d->setRaw(m_table->d->cur, m_index, std::nullopt);
+    m_table->d->clearRaw(m_table->d->cur, m_index);
 }
 
 void Field::setString(std::string_view text) {
@@ -525,17 +552,19 @@ void Field::setString(std::string_view text) {
     switch (family) {
     case Family::Int32:
     case Family::Int64: {
-        const auto v = parseIntegerText(text);
-        if (!v)
+        std::int64_t v = 0;
+        const bool ok = parseIntegerText(text, v);
+        if (!ok)
             throw invalid("integer value");
-        setInteger(*v);
+        setInteger(v);
         return;
     }
     case Family::Float: {
-        const auto v = parseFloatText(text);
-        if (!v)
+        double v = 0;
+        const bool ok = parseFloatText(text, v);
+        if (!ok)
             throw invalid("floating point value");
-        setFloat(*v);
+        setFloat(v);
         return;
     }
     case Family::Date:
@@ -566,6 +595,30 @@ void Field::setString(std::string_view text) {
     }
 }
 
+namespace {
+
+// The rare paths of the setters stay out of line, so that the common ones need no frame for
+// building texts.
+[[noreturn, gnu::cold, gnu::noinline]] void failOutOfRange(const FieldDef &fd, std::int64_t value) {
+    const Range r = rangeOf(fd.type);
+    throw Failure(integerText(value) + " is not a valid value for field '" + fd.displayName() +
+                  "'. The allowed range is " + integerText(r.min) + " to " + integerText(r.max));
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void failOutOfRange(const FieldDef &fd, double value) {
+    throw Failure(floatText(value) + " is not a valid value for field '" + fd.displayName() + "'");
+}
+
+[[gnu::noinline]] void setIntegerText(Field &field, std::int64_t value) {
+    field.setBytes(integerText(value));
+}
+
+[[gnu::noinline]] void setFloatText(Field &field, double value) {
+    field.setBytes(floatText(value));
+}
+
+} // namespace
+
 void Field::setInteger(std::int64_t value) {
     const FieldDef &fd = def();
     m_table->d->checkWritable();
@@ -576,13 +629,11 @@ void Field::setInteger(std::int64_t value) {
     case Family::Int64: {
         const Range r = rangeOf(fd.type);
         if (value < r.min || value > r.max)
-            throw Failure(integerText(value) + " is not a valid value for field '" +
-                          fd.displayName() + "'. The allowed range is " + integerText(r.min) +
-                          " to " + integerText(r.max));
+            failOutOfRange(fd, value);
         if (family == Family::Int32)
-            t.setRaw(t.cur, m_index, bytesOf(static_cast<std::int32_t>(value)));
+            t.setFixed(t.cur, m_index, static_cast<std::int32_t>(value));
         else
-            t.setRaw(t.cur, m_index, bytesOf(value));
+            t.setFixed(t.cur, m_index, value);
         return;
     }
     case Family::Bool:
@@ -590,10 +641,10 @@ void Field::setInteger(std::int64_t value) {
         return;
     case Family::Text:
     case Family::Binary:
-        setBytes(integerText(value));
+        setIntegerText(*this, value);
         return;
     default:
-        t.setRaw(t.cur, m_index, bytesOf(static_cast<double>(value)));
+        t.setFixed(t.cur, m_index, static_cast<double>(value));
         return;
     }
 }
@@ -607,8 +658,7 @@ void Field::setFloat(double value) {
     case Family::Int64: {
         const double r = roundHalfEven(value);
         if (!(r >= -9.2e18 && r <= 9.2e18))
-            throw Failure(floatText(value) + " is not a valid value for field '" +
-                          fd.displayName() + "'");
+            failOutOfRange(fd, value);
         setInteger(static_cast<std::int64_t>(r));
         return;
     }
@@ -617,10 +667,10 @@ void Field::setFloat(double value) {
         return;
     case Family::Text:
     case Family::Binary:
-        setBytes(floatText(value));
+        setFloatText(*this, value);
         return;
     default:
-        t.setRaw(t.cur, m_index, bytesOf(value));
+        t.setFixed(t.cur, m_index, value);
         return;
     }
 }
@@ -631,7 +681,7 @@ void Field::setBoolean(bool value) {
     MemTable::Impl &t = *m_table->d;
     switch (familyOf(fd.type)) {
     case Family::Bool:
-        t.setRaw(t.cur, m_index, bytesOf(value));
+        t.setFixed(t.cur, m_index, value);
         return;
     case Family::Text:
     case Family::Binary:
@@ -782,9 +832,12 @@ void MemTable::cancel() {
         d->cur = d->count > 0 ? d->count - 1 : 0;
         d->atEof = d->count == 0;
     } else if (d->state == Impl::State::Edit) {
-        for (std::size_t f = 0; f < d->backup.size(); ++f)
-            d->setRaw(d->cur, static_cast<int>(f),
-                      d->backup[f] ? std::optional<std::string_view>(*d->backup[f]) : std::nullopt);
+        for (std::size_t f = 0; f < d->backup.size(); ++f) {
+            if (d->backup[f])
+                d->setRaw(d->cur, static_cast<int>(f), *d->backup[f]);
+            else
+                d->clearRaw(d->cur, static_cast<int>(f));
+        }
     }
     d->endEditing();
 }

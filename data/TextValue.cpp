@@ -87,7 +87,7 @@ void appendTwoDigits(std::string &out, unsigned v) {
 
 } // namespace
 
-std::optional<double> parseFloatText(std::string_view text, char decimalSeparator) {
+bool parseFloatText(std::string_view text, double &result, char decimalSeparator) {
     std::size_t i = skipBlanks(text, 0);
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
@@ -108,7 +108,7 @@ std::optional<double> parseFloatText(std::string_view text, char decimalSeparato
         fracEnd = i;
     }
     if (intBegin == intEnd && !separator)
-        return std::nullopt;
+        return false;
 
     // The exponent saturates: beyond a billion the value is out of any double's range anyway.
     std::int64_t exponent = 0;
@@ -118,7 +118,7 @@ std::optional<double> parseFloatText(std::string_view text, char decimalSeparato
         if (i < text.size() && (text[i] == '+' || text[i] == '-'))
             expNegative = text[i++] == '-';
         if (i >= text.size() || !isDigit(text[i]))
-            return std::nullopt;
+            return false;
         while (i < text.size() && isDigit(text[i])) {
             if (exponent < 1'000'000'000)
                 exponent = exponent * 10 + (text[i] - '0');
@@ -128,7 +128,7 @@ std::optional<double> parseFloatText(std::string_view text, char decimalSeparato
             exponent = -exponent;
     }
     if (skipBlanks(text, i) != text.size())
-        return std::nullopt;
+        return false;
 
     // Leading zeros of the whole part and trailing zeros of the fraction carry no value.
     std::size_t intFirst = intBegin;
@@ -138,8 +138,32 @@ std::optional<double> parseFloatText(std::string_view text, char decimalSeparato
     while (fracLast > fracBegin && text[fracLast - 1] == '0')
         --fracLast;
     const double zero = negative ? -0.0 : 0.0;
-    if (intFirst == intEnd && fracLast == fracBegin)
-        return zero;
+    if (intFirst == intEnd && fracLast == fracBegin) {
+        result = zero;
+        return true;
+    }
+
+    // Up to fifteen significant digits and a small power of ten are both exact doubles, so one
+    // division gives the correctly rounded value.
+    const std::size_t intDigits = intEnd - intFirst;
+    const std::size_t fracDigits = fracLast - fracBegin;
+    if (intDigits + fracDigits <= 15 && exponent > -20 && exponent < 20) {
+        std::int64_t mantissa = 0;
+        for (std::size_t k = intFirst; k < intEnd; ++k)
+            mantissa = mantissa * 10 + (text[k] - '0');
+        for (std::size_t k = fracBegin; k < fracLast; ++k)
+            mantissa = mantissa * 10 + (text[k] - '0');
+        const std::int64_t scale = exponent - static_cast<std::int64_t>(fracDigits);
+        if (scale >= -22 && scale <= 0) {
+            static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+            const double value =
+                static_cast<double>(mantissa) / powers[static_cast<std::size_t>(-scale)];
+            result = negative ? -value : value;
+            return true;
+        }
+    }
 
     std::string clean;
     clean.reserve((intEnd - intFirst) + (fracLast - fracBegin) + 16);
@@ -168,15 +192,35 @@ std::optional<double> parseFloatText(std::string_view text, char decimalSeparato
             magnitude = exponent - static_cast<std::int64_t>(f - fracBegin);
         }
         if (magnitude > 0)
-            return std::nullopt;
-        return zero;
+            return false;
+        {
+            result = zero;
+            return true;
+        }
     }
     if (ec != std::errc() || end != clean.data() + clean.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+        return false;
+    result = value;
+    return true;
 }
 
-std::optional<std::int64_t> parseIntegerText(std::string_view text) {
+bool parseIntegerText(std::string_view text, std::int64_t &result) {
+    // Most texts are short plain decimals: read them without the general path's checks.
+    if (!text.empty() && text.size() <= 16) {
+        const bool minus = text[0] == '-';
+        std::size_t k = minus ? 1 : 0;
+        std::int64_t value = 0;
+        for (; k < text.size(); ++k) {
+            const unsigned digit = static_cast<unsigned char>(text[k]) - unsigned{'0'};
+            if (digit > 9)
+                break;
+            value = value * 10 + digit;
+        }
+        if (k == text.size() && k > (minus ? 1u : 0u)) {
+            result = minus ? -value : value;
+            return true;
+        }
+    }
     std::size_t i = skipBlanks(text, 0);
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
@@ -192,25 +236,40 @@ std::optional<std::int64_t> parseIntegerText(std::string_view text) {
         i += 2;
     }
     if (i >= text.size())
-        return std::nullopt;
+        return false;
 
-    // Accumulate the magnitude as unsigned so that the most negative value fits.
+    // Accumulate the magnitude as unsigned so that the most negative value fits. Up to fifteen
+    // digits cannot overflow, so only longer texts pay for the checks.
     constexpr std::uint64_t limit = std::uint64_t{1} << 63;
+    const auto radix = static_cast<std::uint64_t>(base);
+    const bool mayOverflow = text.size() - i > 15;
     std::uint64_t magnitude = 0;
     for (; i < text.size(); ++i) {
-        const int digit = base == 16 ? hexValue(text[i]) : (isDigit(text[i]) ? text[i] - '0' : -1);
+        int digit = static_cast<unsigned char>(text[i]) - '0';
+        if (base == 16)
+            digit = hexValue(text[i]);
+        else if (digit > 9)
+            digit = -1;
         if (digit < 0)
-            return std::nullopt;
-        if (magnitude > (limit - static_cast<std::uint64_t>(digit)) / static_cast<unsigned>(base))
-            return std::nullopt;
-        magnitude = magnitude * static_cast<unsigned>(base) + static_cast<std::uint64_t>(digit);
+            return false;
+        if (!mayOverflow) {
+            magnitude = magnitude * radix + static_cast<std::uint64_t>(digit);
+        } else if (__builtin_mul_overflow(magnitude, radix, &magnitude) ||
+                   __builtin_add_overflow(magnitude, static_cast<std::uint64_t>(digit),
+                                          &magnitude) ||
+                   magnitude > limit) {
+            return false;
+        }
     }
-    if (negative)
-        return magnitude == limit ? std::numeric_limits<std::int64_t>::min()
-                                  : -static_cast<std::int64_t>(magnitude);
+    if (negative) {
+        result = magnitude == limit ? std::numeric_limits<std::int64_t>::min()
+                                    : -static_cast<std::int64_t>(magnitude);
+        return true;
+    }
     if (magnitude == limit)
-        return std::nullopt;
-    return static_cast<std::int64_t>(magnitude);
+        return false;
+    result = static_cast<std::int64_t>(magnitude);
+    return true;
 }
 
 std::optional<double> parseDateText(std::string_view text, char dateSeparator,

@@ -11,11 +11,12 @@
 
 // Optional leading and trailing blanks, an optional sign, digits with an optional decimal
 // separator (a lone separator reads as 0) and an optional exponent. Nothing else is accepted.
-std::optional<double> parseFloatText(std::string_view text, char decimalSeparator = '.');
+// Both parsers return whether the text is valid and only then set the value.
+bool parseFloatText(std::string_view text, double &value, char decimalSeparator = '.');
 
 // Optional leading blanks, an optional sign, then decimal digits or a hexadecimal number after
 // "$", "x", "X", "0x" or "0X". Nothing may follow. Values outside 64 bits are rejected.
-std::optional<std::int64_t> parseIntegerText(std::string_view text);
+bool parseIntegerText(std::string_view text, std::int64_t &value);
 
 // A date in the order of the short date format ("dd/mm/yyyy": day, month, year).
 std::optional<double> parseDateText(std::string_view text, char dateSeparator,
