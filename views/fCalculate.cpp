@@ -1,7 +1,297 @@
 #include "fCalculate.h"
 
-TCalculate::TCalculate(TSystemDB &, QWidget *parent)
-    : TForm(parent) {
+#include "common/NumberText.h"
+#include "data/dSystemDB.h"
+#include "views/Calculator.h"
+#include "widgets/Controls.h"
+#include "widgets/Fonts.h"
+#include "widgets/Handlers.h"
+#include "widgets/Shader.h"
+#include "widgets/SpinEdits.h"
+
+#include <QComboBox>
+#include <QCompleter>
+#include <QLabel>
+#include <QListView>
+#include <QLocale>
+#include <QStringListModel>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor Yellow(255, 255, 0);
+const QColor White(255, 255, 255);
+const QColor Aqua(0, 255, 255);
+const QColor Lime(0, 255, 0);
+const QColor Silver(192, 192, 192);
+
+// A transparent label sized to its text.
+QLabel *label(QWidget *parent, const char *name, QPoint at, const QString &text, int pixels,
+              bool bold, const QColor &color) {
+    auto *l = TForm::place<QLabel>(parent, name, QRect(at, QSize()), text);
+    l->setAutoFillBackground(false);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    l->setFont(uiFont(pixels, bold));
+    QPalette palette = l->palette();
+    palette.setColor(QPalette::WindowText, color);
+    l->setPalette(palette);
+    l->adjustSize();
+    return l;
+}
+
+QLabel *heading(QWidget *parent, const char *name, QPoint at, const QString &text) {
+    return label(parent, name, at, text, 13, true, Yellow);
+}
+QLabel *fieldLabel(QWidget *parent, const char *name, QPoint at, const QString &text) {
+    return label(parent, name, at, text, 11, true, White);
+}
+QLabel *note(QWidget *parent, const char *name, QPoint at) {
+    return label(parent, name, at, QStringLiteral("(Seconds)"), 11, false, White);
+}
+
+// A result label: bold text centred in a fixed box.
+QLabel *result(QWidget *parent, const char *name, QRect box, const QColor &color) {
+    QLabel *l = label(parent, name, box.topLeft(), QString(), 11, true, color);
+    l->setGeometry(box);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+Bevel *bevelBox(QWidget *parent, const char *name, QRect box) {
+    auto *b = TForm::place<Bevel>(parent, name, box);
+    b->lower();
+    return b;
+}
+
+SmoothButton *toolButton(QWidget *parent, const char *name, QPoint at) {
+    auto *b = TForm::place<SmoothButton>(parent, name, QRect(at, QSize(130, 23)));
+    b->setColors(QColor(48, 101, 90), Silver);
+    b->setPicture(QIcon(QStringLiteral(":/images/calculate.svg")), QSize(180, 20));
+    b->setCaption(QStringLiteral("Load"));
+    b->setAccessibleName(QStringLiteral("Calculate"));
+    return b;
+}
+
+template <typename Edit> Edit *spinEdit(QWidget *parent, const char *name, QPoint at) {
+    return TForm::place<Edit>(parent, name, QRect(at, QSize(81, 21)));
+}
+
+QComboBox *ingredientList(QWidget *parent, const char *name, QPoint at, QStringListModel *model) {
+    auto *list = TForm::place<QComboBox>(parent, name, QRect(at, QSize(225, 21)));
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert); // typed text never becomes an item
+    // Never measure every item for a size: the box is fixed.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setModel(model);
+    if (auto *view = qobject_cast<QListView *>(list->view()))
+        view->setUniformItemSizes(true);
+    if (QCompleter *completer = list->completer())
+        if (auto *popup = qobject_cast<QListView *>(completer->popup()))
+            popup->setUniformItemSizes(true);
+    return list;
+}
+
+QString twoDecimals(double value) {
+    const QLocale locale;
+    return QString::fromStdString(formatTwoDecimals(value, locale.decimalPoint().toStdString(),
+                                                    locale.groupSeparator().toStdString()));
+}
+
+QString integer(std::int64_t value) {
+    return QString::fromStdString(formatInteger(value));
+}
+
+} // namespace
+
+TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
+    : TForm(parent)
+    , m_db(db)
+    , m_names(new QStringListModel(this)) {
     setObjectName(QStringLiteral("Calculate"));
-    resize(860, 730);
+    setWindowTitle(QStringLiteral("Calculate"));
+    setFont(uiFont(11));
+    resize(844, 692);
+
+    LMDPanelFill6 = place<PanelFill>(this, "LMDPanelFill6", rect());
+    LMDPanelFill6->setBevel(3, QColor(90, 115, 148), QColor(198, 206, 222));
+    auto *fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(LMDPanelFill6);
+
+    Shader17 = place<TShader>(LMDPanelFill6, "Shader17", QRect(31, 10, 814, 634));
+    Shader17->setFromColor(6960384);
+    Shader17->setToColor(6960384);
+    Shader17->setDirection(false);
+
+    lblHeader = place<SmoothLabel>(Shader17, "lblHeader", QRect(16, 5, 785, 34),
+                                   QStringLiteral("Calculate"));
+    lblHeader->setFont(uiFont(24, true, QStringLiteral("Arial")));
+    lblHeader->setColors(QColor(197, 222, 255), QColor(224, 234, 246));
+    lblHeader->setShadowColors(White, Silver, QPoint(0, 0));
+
+    Shape6 = place<Shape>(Shader17, "Shape6", QRect(8, 41, 798, 2));
+    Shape6->setPenColor(Silver);
+
+    QWidget *s = Shader17;
+
+    Label7 = heading(s, "Label7", {38, 65}, QStringLiteral("Potency and Distance Calculator"));
+    Bevel1 = bevelBox(s, "Bevel1", QRect(38, 84, 337, 86));
+    Label1 = fieldLabel(s, "Label1", {47, 98}, QStringLiteral("6:1 Duration:"));
+    Label4 = note(s, "Label4", {58, 111});
+    seDuration1 = spinEdit<IntegerSpinEdit>(s, "seDuration1", {134, 95});
+    Label2 = fieldLabel(s, "Label2", {47, 134}, QStringLiteral("13:1 Duration:"));
+    Label5 = note(s, "Label5", {58, 147});
+    seDuration2 = spinEdit<IntegerSpinEdit>(s, "seDuration2", {134, 131});
+    Label3 = result(s, "Label3", QRect(239, 95, 113, 16), Aqua);
+    Label6 = result(s, "Label6", QRect(239, 112, 113, 16), Lime);
+    bCalculateDistPot = toolButton(s, "bCalculateDistPot", {231, 130});
+
+    Label28 =
+        heading(s, "Label28", {433, 65}, QStringLiteral("Calculate Potency (Alternative Method)"));
+    Bevel3 = bevelBox(s, "Bevel3", QRect(433, 84, 337, 86));
+    Label22 = fieldLabel(s, "Label22", {442, 98}, QStringLiteral("6:1 Duration:"));
+    Label24 = note(s, "Label24", {453, 111});
+    sePDuration = spinEdit<IntegerSpinEdit>(s, "sePDuration", {529, 95});
+    Label25 = fieldLabel(s, "Label25", {442, 134}, QStringLiteral("6:1 Distance"));
+    sePDistance = spinEdit<IntegerSpinEdit>(s, "sePDistance", {529, 131});
+    Label23 = result(s, "Label23", QRect(634, 98, 113, 16), Aqua);
+    bCalcPotency = toolButton(s, "bCalcPotency", {626, 130});
+
+    Label31 = heading(s, "Label31", {433, 201},
+                      QStringLiteral("Calculate Distance between 2 Ingredients"));
+    Bevel4 = bevelBox(s, "Bevel4", QRect(433, 220, 337, 106));
+    Label26 = fieldLabel(s, "Label26", {442, 234}, QStringLiteral("Ingredient 1:"));
+    cbIngredient1 = ingredientList(s, "cbIngredient1", {528, 232}, m_names);
+    Label30 = fieldLabel(s, "Label30", {442, 260}, QStringLiteral("Ingredient 2:"));
+    cbIngredient2 = ingredientList(s, "cbIngredient2", {528, 256}, m_names);
+    bCalcDistance = toolButton(s, "bCalcDistance", {466, 290});
+    Label27 = result(s, "Label27", QRect(642, 293, 113, 16), Aqua);
+
+    Label8 = heading(s, "Label8", {38, 203}, QStringLiteral("Position Calculator"));
+    Bevel2 = bevelBox(s, "Bevel2", QRect(38, 222, 337, 363));
+    const auto caption = [s](const char *name, QPoint at, const QString &text) {
+        return label(s, name, at, text, 11, true, Yellow);
+    };
+    const QString xText = QStringLiteral("X-Coordinate:");
+    const QString yText = QStringLiteral("Y-Coordinate:");
+    const QString rText = QStringLiteral("Distance:");
+    Label10 = caption("Label10", {47, 236}, QStringLiteral("Herb 1 Values"));
+    Label9 = fieldLabel(s, "Label9", {47, 260}, xText);
+    seXCoord1 = spinEdit<FloatSpinEdit>(s, "seXCoord1", {134, 255});
+    Label11 = fieldLabel(s, "Label11", {47, 284}, yText);
+    seYCoord1 = spinEdit<FloatSpinEdit>(s, "seYCoord1", {134, 279});
+    Label12 = fieldLabel(s, "Label12", {47, 308}, rText);
+    seDistance1 = spinEdit<FloatSpinEdit>(s, "seDistance1", {134, 303});
+    Label14 = caption("Label14", {47, 340}, QStringLiteral("Herb 2 Values"));
+    Label13 = fieldLabel(s, "Label13", {47, 364}, xText);
+    seXCoord2 = spinEdit<FloatSpinEdit>(s, "seXCoord2", {134, 359});
+    Label15 = fieldLabel(s, "Label15", {47, 388}, yText);
+    seYCoord2 = spinEdit<FloatSpinEdit>(s, "seYCoord2", {134, 383});
+    Label16 = fieldLabel(s, "Label16", {47, 412}, rText);
+    seDistance2 = spinEdit<FloatSpinEdit>(s, "seDistance2", {134, 407});
+    Label18 = caption("Label18", {47, 444}, QStringLiteral("Herb 3 Values"));
+    Label17 = fieldLabel(s, "Label17", {47, 468}, xText);
+    seXCoord3 = spinEdit<FloatSpinEdit>(s, "seXCoord3", {134, 463});
+    Label19 = fieldLabel(s, "Label19", {47, 492}, yText);
+    seYCoord3 = spinEdit<FloatSpinEdit>(s, "seYCoord3", {134, 487});
+    Label20 = fieldLabel(s, "Label20", {47, 516}, rText);
+    seDistance3 = spinEdit<FloatSpinEdit>(s, "seDistance3", {134, 511});
+    bCalculatePos = toolButton(s, "bCalculatePos", {63, 548});
+    Label21 = result(s, "Label21", QRect(222, 553, 145, 16), Aqua);
+
+    bClose = place<SmoothButton>(LMDPanelFill6, "bClose", QRect(25, 652, 170, 32));
+    bClose->setColors(QColor(48, 101, 90), QColor(64, 128, 128));
+    bClose->setPicture(QIcon(QStringLiteral(":/images/close.svg")), QSize(128, 18));
+    bClose->setCaption(QStringLiteral("Load"));
+    bClose->setAccessibleName(QStringLiteral("Close"));
+
+    // The gradient panel's controls in their tab order, then the close button.
+    const QWidget *const order[] = {seDuration1,   seDuration2,   bCalculateDistPot, seXCoord1,
+                                    seYCoord1,     seXCoord2,     seYCoord2,         seXCoord3,
+                                    seYCoord3,     seDistance1,   seDistance2,       seDistance3,
+                                    bCalculatePos, sePDuration,   sePDistance,       bCalcPotency,
+                                    bCalcDistance, cbIngredient1, cbIngredient2,     bClose};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(const_cast<QWidget *>(order[i - 1]), const_cast<QWidget *>(order[i]));
+
+    connectHandler(bCalculateDistPot, &SmoothButton::clicked, this,
+                   [this] { bCalculateDistPotClick(); });
+    connectHandler(bCalcPotency, &SmoothButton::clicked, this, [this] { bCalcPotencyClick(); });
+    connectHandler(bCalcDistance, &SmoothButton::clicked, this, [this] { bCalcDistanceClick(); });
+    connectHandler(bCalculatePos, &SmoothButton::clicked, this, [this] { bCalculatePosClick(); });
+    connectHandler(bClose, &SmoothButton::clicked, this, [this] { bCloseClick(); });
+
+    runHandler([this] { FormCreate(); });
+}
+
+void TCalculate::FormCreate() {
+    m_names->setStringList({});
+    HerbPos.clear();
+    MemTable &table = m_db.tIngredients;
+    HerbPos = buildHerbPos(table);
+    Field herbName = table.fieldByName("HerbName");
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(HerbPos.size()));
+    for (std::size_t row = 0; row < HerbPos.size(); ++row)
+        names.append(QString::fromStdString(herbName.asString(row)));
+    m_names->setStringList(names);
+    cbIngredient1->setCurrentIndex(0);
+    cbIngredient2->setCurrentIndex(0);
+}
+
+void TCalculate::FormShow() {
+    for (QLabel *l : {Label3, Label6, Label21, Label23, Label27})
+        l->clear();
+}
+
+void TCalculate::bCalculateDistPotClick() {
+    const std::int32_t d6 = seDuration1->Value();
+    const std::int32_t d13 = seDuration2->Value();
+    const std::int32_t potency = potencyFromDurations(d6, d13);
+    Label3->setText(QStringLiteral("Potency = ") + integer(potency));
+    Label6->setText(QStringLiteral("Distance = ") + twoDecimals(distanceFromPotency(potency, d6)));
+}
+
+void TCalculate::bCalcPotencyClick() {
+    const std::int32_t potency = potencyFromDistance(sePDuration->Value(), sePDistance->Value());
+    Label23->setText(QStringLiteral("Potency: ") + integer(potency));
+}
+
+int TCalculate::selectedIndex(const QComboBox &list) {
+    const QString shown = list.currentText();
+    const int current = list.currentIndex();
+    if (current >= 0 && list.itemText(current) == shown)
+        return current;
+    return list.findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+void TCalculate::bCalcDistanceClick() {
+    const int i1 = selectedIndex(*cbIngredient1);
+    const int i2 = selectedIndex(*cbIngredient2);
+    if (i1 == i2)
+        return;
+    // A list whose text names no ingredient has no position to measure from.
+    const auto known = [this](int i) { return i >= 0 && std::size_t(i) < HerbPos.size(); };
+    if (!known(i1) || !known(i2))
+        return;
+    const std::int64_t distance =
+        ingredientDistance(HerbPos[std::size_t(i1)], HerbPos[std::size_t(i2)]);
+    Label27->setText(QStringLiteral("Distance: ") + integer(distance));
+}
+
+void TCalculate::bCalculatePosClick() {
+    TrilaterationInput in;
+    // read in the order the sums use them
+    in.x3 = seXCoord3->Value();
+    in.x2 = seXCoord2->Value();
+    in.y3 = seYCoord3->Value();
+    in.y2 = seYCoord2->Value();
+    in.r2 = seDistance2->Value();
+    in.r3 = seDistance3->Value();
+    in.x1 = seXCoord1->Value();
+    in.y1 = seYCoord1->Value();
+    in.r1 = seDistance1->Value();
+    const PlanePoint p = trilaterate(in);
+    Label21->setText(QStringLiteral("X: ") + twoDecimals(p.X) + QStringLiteral("   Y: ") +
+                     twoDecimals(p.Y));
 }

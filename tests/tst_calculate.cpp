@@ -1,0 +1,497 @@
+#include "views/fCalculate.h"
+
+#include "common/FailureHandler.h"
+#include "data/dSystemDB.h"
+#include "widgets/Controls.h"
+#include "widgets/SpinEdits.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct Herb {
+    const char *name;
+    double x;
+    double y;
+};
+
+// Records reported failures for its lifetime.
+struct FailureRecorder {
+    FailureRecorder() {
+        previous = setFailureHandler(
+            [this](const std::string &m) { messages.append(QString::fromStdString(m)); });
+    }
+    ~FailureRecorder() { setFailureHandler(previous); }
+    QStringList messages;
+    FailureHandler previous;
+};
+
+// A data module whose shared table holds the given ingredients, and the view created from it.
+struct Fixture {
+    explicit Fixture(std::initializer_list<Herb> herbs) {
+        MemTable &table = db.tIngredients;
+        table.open();
+        for (const Herb &h : herbs) {
+            table.append();
+            table.fieldByName("HerbName").setString(h.name);
+            table.fieldByName("HerbType").setString("Herb");
+            table.fieldByName("HerbX").setFloat(h.x);
+            table.fieldByName("HerbY").setFloat(h.y);
+            table.post();
+        }
+        view = std::make_unique<TCalculate>(db);
+        view->show();
+    }
+
+    template <typename T> T *find(const char *name) const {
+        T *control = view->findChild<T *>(QLatin1String(name));
+        if (!control)
+            qFatal("no control %s", name);
+        return control;
+    }
+    QString text(const char *label) const { return find<QLabel>(label)->text(); }
+    void click(const char *button) const {
+        QTest::mouseClick(find<SmoothButton>(button), Qt::LeftButton);
+    }
+    // Replaces the edit's whole text by typing, as a user would.
+    void type(const char *edit, const QString &keys) const {
+        auto *line = find<QWidget>(edit)->findChild<QLineEdit *>();
+        line->selectAll();
+        if (!line->text().isEmpty())
+            QTest::keyClick(line, Qt::Key_Backspace);
+        QTest::keyClicks(line, keys);
+    }
+
+    FailureRecorder failures;
+    TSystemDB db;
+    std::unique_ptr<TCalculate> view;
+};
+
+const std::initializer_list<Herb> Catalogue = {
+    {"Origin Moss", 0, 0}, {"Far Root", 3, 4},      {"Bitter Leaf", 2, 3},
+    {"Dew Cap", 1, 1},     {"Half Low", 12.5, 0},   {"Half High", 13.5, 0},
+    {"Twin Moss", 0, 0},   {"Minus Half", -2.5, 0}, {"Far Away", -1200, 900},
+};
+
+const char *const PositionEdits[] = {"seXCoord1", "seYCoord1", "seDistance1",
+                                     "seXCoord2", "seYCoord2", "seDistance2",
+                                     "seXCoord3", "seYCoord3", "seDistance3"};
+
+void typePosition(const Fixture &f, const QStringList &values) {
+    for (int i = 0; i < 9; ++i)
+        f.type(PositionEdits[i], values[i]);
+}
+
+// Sets the default locale for its lifetime.
+struct LocaleScope {
+    explicit LocaleScope(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~LocaleScope() { QLocale::setDefault(previous); }
+    QLocale previous;
+};
+
+} // namespace
+
+class TestCalculate : public QObject {
+    Q_OBJECT
+private slots:
+    void creationCopiesCatalogue();
+    void potencyAndDistance_data();
+    void potencyAndDistance();
+    void alternativePotency_data();
+    void alternativePotency();
+    void ingredientDistance_data();
+    void ingredientDistance();
+    void ingredientDistanceWithoutTwoPositions();
+    void emptyCatalogue();
+    void showClearsResultsKeepsInputs();
+    void position_data();
+    void position();
+    void positionFaults_data();
+    void positionFaults();
+    void floatEdit_data();
+    void floatEdit();
+    void integerEditSelectsOnEntry();
+    void tabOrder();
+    void germanSeparators();
+};
+
+void TestCalculate::creationCopiesCatalogue() {
+    Fixture f(Catalogue);
+    auto *list1 = f.find<QComboBox>("cbIngredient1");
+    auto *list2 = f.find<QComboBox>("cbIngredient2");
+    QCOMPARE(list1->model(), list2->model());
+    QCOMPARE(list1->count(), 9);
+    QCOMPARE(list1->itemText(0), "Origin Moss");
+    QCOMPARE(list1->itemText(8), "Far Away");
+    QCOMPARE(list1->currentIndex(), 0);
+    QCOMPARE(list2->currentIndex(), 0);
+    QCOMPARE(list1->currentText(), "Origin Moss");
+    QCOMPARE(f.view->HerbPos.size(), std::size_t(9));
+    QCOMPARE(f.view->HerbPos[4].X, 12.0);
+    QCOMPARE(f.view->HerbPos[5].X, 14.0);
+    QCOMPARE(f.view->HerbPos[7].X, -2.0);
+    QCOMPARE(f.view->HerbPos[8].Y, 900.0);
+    QVERIFY(f.db.tIngredients.eof());
+    QVERIFY(f.failures.messages.isEmpty());
+}
+
+void TestCalculate::potencyAndDistance_data() {
+    QTest::addColumn<QString>("duration6");
+    QTest::addColumn<QString>("duration13");
+    QTest::addColumn<QString>("potency");
+    QTest::addColumn<QString>("distance");
+    QTest::newRow("zero") << "0"
+                          << "0"
+                          << "Potency = 0"
+                          << "Distance = 1,000.00";
+    QTest::newRow("empty edits") << ""
+                                 << ""
+                                 << "Potency = 0"
+                                 << "Distance = 1,000.00";
+    QTest::newRow("positive") << "300"
+                              << "250"
+                              << "Potency = 700"
+                              << "Distance = 800.00";
+    QTest::newRow("negative") << "100"
+                              << "200"
+                              << "Potency = -1400"
+                              << "Distance = 700.00";
+    QTest::newRow("negative distance") << "0"
+                                       << "1000"
+                                       << "Potency = -14000"
+                                       << "Distance = -1,000.00";
+    QTest::newRow("upper limit") << "100000"
+                                 << "0"
+                                 << "Potency = 1400000"
+                                 << "Distance = 101,000.00";
+    QTest::newRow("lowest potency") << "0"
+                                    << "100000"
+                                    << "Potency = -1400000"
+                                    << "Distance = -199,000.00";
+}
+
+void TestCalculate::potencyAndDistance() {
+    QFETCH(QString, duration6);
+    QFETCH(QString, duration13);
+    Fixture f(Catalogue);
+    f.type("seDuration1", duration6);
+    f.type("seDuration2", duration13);
+    f.click("bCalculateDistPot");
+    QTEST(f.text("Label3"), "potency");
+    QTEST(f.text("Label6"), "distance");
+    QVERIFY(f.failures.messages.isEmpty());
+}
+
+void TestCalculate::alternativePotency_data() {
+    QTest::addColumn<QString>("duration");
+    QTest::addColumn<QString>("distance");
+    QTest::addColumn<QString>("potency");
+    QTest::newRow("inverse of the first tool") << "300"
+                                               << "800"
+                                               << "Potency: 700";
+    QTest::newRow("zero") << "0"
+                          << "0"
+                          << "Potency: -7000";
+    QTest::newRow("upper limits") << "100000"
+                                  << "100000"
+                                  << "Potency: 1393000";
+    QTest::newRow("empty edits") << ""
+                                 << ""
+                                 << "Potency: -7000";
+}
+
+void TestCalculate::alternativePotency() {
+    QFETCH(QString, duration);
+    QFETCH(QString, distance);
+    Fixture f(Catalogue);
+    f.type("sePDuration", duration);
+    f.type("sePDistance", distance);
+    f.click("bCalcPotency");
+    QTEST(f.text("Label23"), "potency");
+}
+
+void TestCalculate::ingredientDistance_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<QString>("distance");
+    QTest::newRow("whole distance") << 0 << 1 << "Distance: 5";
+    QTest::newRow("rounds up") << 0 << 2 << "Distance: 4";
+    QTest::newRow("rounds down") << 0 << 3 << "Distance: 1";
+    QTest::newRow("half x to even below") << 0 << 4 << "Distance: 12";
+    QTest::newRow("half x to even above") << 5 << 0 << "Distance: 14";
+    QTest::newRow("negative half x") << 7 << 0 << "Distance: 2";
+    QTest::newRow("same position") << 0 << 6 << "Distance: 0";
+    QTest::newRow("last entry") << 0 << 8 << "Distance: 1500";
+}
+
+void TestCalculate::ingredientDistance() {
+    QFETCH(int, first);
+    QFETCH(int, second);
+    Fixture f(Catalogue);
+    f.find<QComboBox>("cbIngredient1")->setCurrentIndex(first);
+    f.find<QComboBox>("cbIngredient2")->setCurrentIndex(second);
+    f.click("bCalcDistance");
+    QTEST(f.text("Label27"), "distance");
+}
+
+void TestCalculate::ingredientDistanceWithoutTwoPositions() {
+    Fixture f(Catalogue);
+    auto *list1 = f.find<QComboBox>("cbIngredient1");
+    auto *list2 = f.find<QComboBox>("cbIngredient2");
+
+    // both lists start on the first entry: nothing changes
+    f.click("bCalcDistance");
+    QCOMPARE(f.text("Label27"), QString());
+
+    list2->setCurrentIndex(1);
+    f.click("bCalcDistance");
+    QCOMPARE(f.text("Label27"), "Distance: 5");
+
+    list1->setCurrentIndex(2);
+    list2->setCurrentIndex(2);
+    f.click("bCalcDistance");
+    QCOMPARE(f.text("Label27"), "Distance: 5");
+
+    // a typed text that names no ingredient selects nothing
+    f.type("cbIngredient1", QStringLiteral("xyz"));
+    QCOMPARE(list1->currentText(), "xyz");
+    f.click("bCalcDistance");
+    QCOMPARE(f.text("Label27"), "Distance: 5");
+
+    // both lists naming nothing
+    f.type("cbIngredient2", QStringLiteral("xyz"));
+    f.click("bCalcDistance");
+    QCOMPARE(f.text("Label27"), "Distance: 5");
+
+    // a typed name selects its ingredient
+    f.type("cbIngredient1", QStringLiteral("Dew Cap"));
+    f.type("cbIngredient2", QStringLiteral("Origin Moss"));
+    f.click("bCalcDistance");
+    QCOMPARE(f.text("Label27"), "Distance: 1");
+    QCOMPARE(list1->count(), 9); // typing never adds an item
+    QVERIFY(f.failures.messages.isEmpty());
+}
+
+void TestCalculate::emptyCatalogue() {
+    Fixture f({});
+    QCOMPARE(f.find<QComboBox>("cbIngredient1")->count(), 0);
+    QVERIFY(f.view->HerbPos.empty());
+    f.click("bCalcDistance");
+    QCOMPARE(f.text("Label27"), QString());
+    f.type("cbIngredient1", QStringLiteral("Moss"));
+    f.click("bCalcDistance");
+    QCOMPARE(f.text("Label27"), QString());
+    QVERIFY(f.failures.messages.isEmpty());
+}
+
+void TestCalculate::showClearsResultsKeepsInputs() {
+    Fixture f(Catalogue);
+    f.type("seDuration1", QStringLiteral("300"));
+    f.type("seDuration2", QStringLiteral("250"));
+    f.type("sePDuration", QStringLiteral("300"));
+    f.type("sePDistance", QStringLiteral("800"));
+    typePosition(f, {"0", "0", "5", "6", "0", "5", "0", "8", "5"});
+    f.find<QComboBox>("cbIngredient2")->setCurrentIndex(1);
+    for (const char *button :
+         {"bCalculateDistPot", "bCalcPotency", "bCalcDistance", "bCalculatePos"})
+        f.click(button);
+    const char *const results[] = {"Label3", "Label6", "Label21", "Label23", "Label27"};
+    for (const char *label : results)
+        QVERIFY2(!f.text(label).isEmpty(), label);
+
+    f.click("bClose");
+    QVERIFY(f.view->isHidden());
+    f.view->show();
+    for (const char *label : results)
+        QVERIFY2(f.text(label).isEmpty(), label);
+    QCOMPARE(f.find<IntegerSpinEdit>("seDuration1")->Value(), 300);
+    QCOMPARE(f.find<IntegerSpinEdit>("sePDistance")->Value(), 800);
+    QCOMPARE(f.find<FloatSpinEdit>("seYCoord3")->Value(), 8.0);
+    QCOMPARE(f.find<QComboBox>("cbIngredient2")->currentIndex(), 1);
+
+    // the kept inputs give the same results again
+    f.click("bCalculatePos");
+    QCOMPARE(f.text("Label21"), "X: 3.00   Y: 4.00");
+}
+
+void TestCalculate::position_data() {
+    QTest::addColumn<QStringList>("inputs"); // x1 y1 r1 x2 y2 r2 x3 y3 r3
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("distances fit")
+        << QStringList{"0", "0", "5", "6", "0", "5", "0", "8", "5"} << "X: 3.00   Y: 4.00";
+    QTest::newRow("distances do not fit")
+        << QStringList{"0", "0", "1", "6", "0", "1", "0", "8", "1"} << "X: 3.00   Y: 4.00";
+    QTest::newRow("thousands") << QStringList{"0",    "0",    "1500", "1200", "-600",
+                                              "1500", "-300", "900",  "1500"}
+                               << "X: 1,200.00   Y: 900.00";
+    QTest::newRow("zero distances")
+        << QStringList{"0", "0", "0", "1", "0", "0", "0", "1", "0"} << "X: 0.50   Y: 0.50";
+    QTest::newRow("exact half rounds away")
+        << QStringList{"0", "0", "0", "0.25", "0", "0", "0", "0.25", "0"} << "X: 0.13   Y: 0.13";
+    QTest::newRow("scientific") << QStringList{"0", "0", "10000", "1", "0", "0", "0", "1", "0"}
+                                << "X: 5E07   Y: 5E07";
+    QTest::newRow("negative distances")
+        << QStringList{"0", "0", "-5", "6", "0", "5", "0", "8", "-5"} << "X: 3.00   Y: 4.00";
+    // 134217729 squared needs 55 bits: only the extended sum keeps A at 134217729
+    QTest::newRow("extended sum") << QStringList{"0", "0",         "0", "134217728", "0",
+                                                 "0", "134217729", "1", "0"}
+                                  << "X: 6.710886E07   Y: 6.710887E07";
+    // the square of x3 is beyond the double range, its half is not
+    QTest::newRow("square beyond double")
+        << QStringList{"0", "0", "0", "1", "0", "0", "1.5e154", "1", "0"}
+        << "X: 0.50   Y: 1.125E308";
+}
+
+void TestCalculate::position() {
+    QFETCH(QStringList, inputs);
+    Fixture f(Catalogue);
+    typePosition(f, inputs);
+    f.click("bCalculatePos");
+    QTEST(f.text("Label21"), "expected");
+    QVERIFY(f.failures.messages.isEmpty());
+}
+
+void TestCalculate::positionFaults_data() {
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("message");
+    const QString divide = QStringLiteral("Floating point division by zero");
+    const QString invalid = QStringLiteral("Invalid floating point operation");
+    const QString overflow = QStringLiteral("Floating point overflow");
+    QTest::newRow("points on a line")
+        << QStringList{"0", "0", "1", "1", "0", "1", "2", "0", "1"} << divide;
+    QTest::newRow("all zero") << QStringList{"0", "0", "0", "0", "0", "0", "0", "0", "0"}
+                              << invalid;
+    QTest::newRow("all empty") << QStringList{"", "", "", "", "", "", "", "", ""} << invalid;
+    QTest::newRow("same x, fitting distances")
+        << QStringList{"0", "0", "5", "0", "8", "5", "6", "0", "5"} << invalid;
+    QTest::newRow("same x, rounding leaves a rest")
+        << QStringList{"0", "0", "0", "0", "0.1", "1", "0.1", "0", "0"} << divide;
+    QTest::newRow("A beyond double")
+        << QStringList{"0", "0", "0", "1", "0", "0", "2e154", "1", "0"} << overflow;
+    QTest::newRow("B beyond double")
+        << QStringList{"2e154", "0", "0", "1", "0", "0", "0", "1", "0"} << overflow;
+    QTest::newRow("product beyond double")
+        << QStringList{"0", "0", "0", "1e10", "0", "1e154", "0", "1", "0"} << overflow;
+    QTest::newRow("difference beyond double")
+        << QStringList{"0", "0", "0", "1e308", "0", "0", "-1e308", "1", "1e308"} << overflow;
+}
+
+void TestCalculate::positionFaults() {
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, message);
+    Fixture f(Catalogue);
+    const QStringList good{"0", "0", "5", "6", "0", "5", "0", "8", "5"};
+    typePosition(f, good);
+    f.click("bCalculatePos");
+    QCOMPARE(f.text("Label21"), "X: 3.00   Y: 4.00");
+
+    typePosition(f, inputs);
+    f.click("bCalculatePos");
+    QCOMPARE(f.failures.messages, QStringList{message});
+    QCOMPARE(f.text("Label21"), "X: 3.00   Y: 4.00");
+
+    // the view stays usable and no fault lingers
+    typePosition(f, {"0", "0", "0", "1", "0", "0", "0", "1", "0"});
+    f.click("bCalculatePos");
+    QCOMPARE(f.text("Label21"), "X: 0.50   Y: 0.50");
+    QCOMPARE(f.failures.messages.size(), 1);
+}
+
+void TestCalculate::floatEdit_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("value");
+    QTest::newRow("eighth") << "0.125"
+                            << "0.125" << 0.125;
+    QTest::newRow("tenth") << "0.1"
+                           << "0.1" << 0.1;
+    QTest::newRow("many decimals") << "1.0000000000000002"
+                                   << "1.0000000000000002" << 1.0000000000000002;
+    QTest::newRow("negative") << "-2.5"
+                              << "-2.5" << -2.5;
+    QTest::newRow("exponent") << "1.5e154"
+                              << "1.5e154" << 1.5e154;
+    QTest::newRow("empty") << ""
+                           << "" << 0.0;
+    QTest::newRow("sign only") << "-"
+                               << "-" << 0.0;
+    QTest::newRow("unfinished exponent") << "2e"
+                                         << "2e" << 2.0;
+    QTest::newRow("letters refused") << "1a2"
+                                     << "12" << 12.0;
+    QTest::newRow("second point refused") << "1.2.3"
+                                          << "1.23" << 1.23;
+    QTest::newRow("out of range refused") << "1e400"
+                                          << "1e40" << 1e40;
+}
+
+void TestCalculate::floatEdit() {
+    QFETCH(QString, keys);
+    Fixture f({});
+    auto *edit = f.find<FloatSpinEdit>("seXCoord1");
+    f.type("seXCoord1", keys);
+    QTEST(edit->text(), "shown");
+    QTEST(edit->Value(), "value");
+}
+
+void TestCalculate::integerEditSelectsOnEntry() {
+    Fixture f({});
+    f.view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.view.get()));
+    auto *edit = f.find<IntegerSpinEdit>("seDuration2");
+    f.type("seDuration2", QStringLiteral("1234"));
+    f.find<SmoothButton>("bCalculateDistPot")->setFocus();
+    auto *line = edit->findChild<QLineEdit *>();
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(5, line->height() / 2));
+    QTRY_COMPARE(line->selectedText(), "1234");
+
+    // typing out of range is refused
+    f.type("seDuration2", QStringLiteral("200000"));
+    QCOMPARE(edit->Value(), 20000);
+}
+
+void TestCalculate::tabOrder() {
+    Fixture f({});
+    f.view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.view.get()));
+    const QStringList expected{
+        "seDuration1",  "seDuration2",   "bCalculateDistPot", "seXCoord1",     "seYCoord1",
+        "seXCoord2",    "seYCoord2",     "seXCoord3",         "seYCoord3",     "seDistance1",
+        "seDistance2",  "seDistance3",   "bCalculatePos",     "sePDuration",   "sePDistance",
+        "bCalcPotency", "bCalcDistance", "cbIngredient1",     "cbIngredient2", "bClose"};
+    f.find<QWidget>("seDuration1")->setFocus(Qt::TabFocusReason);
+    QStringList visited;
+    for (int i = 0; i < expected.size(); ++i) {
+        QWidget *w = QApplication::focusWidget();
+        while (w && !expected.contains(w->objectName()))
+            w = w->parentWidget();
+        visited.append(w ? w->objectName() : QString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(visited, expected);
+}
+
+void TestCalculate::germanSeparators() {
+    const LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
+    Fixture f(Catalogue);
+    f.type("seDuration1", QStringLiteral("100000"));
+    f.type("seDuration2", QStringLiteral("0"));
+    f.click("bCalculateDistPot");
+    QCOMPARE(f.text("Label6"), "Distance = 101.000,00");
+    typePosition(f, {"0", "0", "0", "0,25", "0", "0", "0", "0.25", "0"});
+    f.click("bCalculatePos");
+    QCOMPARE(f.text("Label21"), "X: 0,13   Y: 0,13");
+    typePosition(f, {"0", "0", "1500", "1200", "-600", "1500", "-300", "900", "1500"});
+    f.click("bCalculatePos");
+    QCOMPARE(f.text("Label21"), "X: 1.200,00   Y: 900,00");
+}
+
+QTEST_MAIN(TestCalculate)
+#include "tst_calculate.moc"
