@@ -68,5 +68,14 @@ std::vector<TBaseStruc> gatherBases(const std::vector<THerbStruc> &herbPos,
 std::vector<TAddStruc> gatherAdds(const std::vector<THerbStruc> &herbPos,
                                   std::span<const ListChoice> ingredientLists);
 
+// A plane point's pixel on the 550 x 550 plot: one pixel is 5 units, the plane's origin is the
+// centre pixel (275, 275) and its Y axis points up.
+struct PlotPixel {
+    int x = 0;
+    int y = 0;
+    friend constexpr bool operator==(const PlotPixel &, const PlotPixel &) = default;
+};
+PlotPixel plotPixel(double X, double Y);
+
 // Fills add.Base and add.Dist with the nearest base; of equally near bases the first wins.
 void bindToBase(TAddStruc &add, const std::vector<TBaseStruc> &bases);

@@ -1,7 +1,292 @@
 #include "fRecipeStats.h"
 
-TRecipeStats::TRecipeStats(TSystemDB &, QWidget *parent)
-    : TForm(parent) {
+#include "common/Failure.h"
+#include "data/dSystemDB.h"
+#include "widgets/Controls.h"
+#include "widgets/Fonts.h"
+#include "widgets/Handlers.h"
+#include "widgets/Shader.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+const QColor White(255, 255, 255);
+const QColor Silver(192, 192, 192);
+// Drawn for an ingredient that no base binds.
+const QColor Unbound(64, 64, 64);
+
+QColor qColor(TColor color) {
+    const Rgb c = rgbOf(color);
+    return {c.red, c.green, c.blue};
+}
+
+// Fills the pixels from (left, top) up to, not including, (right, bottom), clipped to the image.
+void fillRect(QImage &image, int left, int top, int right, int bottom, const QColor &color) {
+    const QRect area = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & image.rect();
+    if (area.isEmpty())
+        return;
+    QPainter(&image).fillRect(area, color);
+}
+
+// The disc an ellipse in the 4 x 4 box (x - 2, y - 2) to (x + 2, y + 2) covers, outline and
+// inside in one colour, right and bottom edges excluded: the box without its corners.
+void drawDisc(QImage &image, PlotPixel at, const QColor &color) {
+    fillRect(image, at.x - 1, at.y - 2, at.x + 1, at.y + 2, color);
+    fillRect(image, at.x - 2, at.y - 1, at.x + 2, at.y + 1, color);
+}
+
+// A one-pixel line from `from` towards `to`, the end point itself not drawn, clipped to the
+// image. Lines are short: a base binds only within 4000 units, 800 pixels.
+void drawLine(QImage &image, PlotPixel from, PlotPixel to, const QColor &color) {
+    const QRgb rgb = color.rgb();
+    const std::int64_t dx = std::abs(std::int64_t(to.x) - from.x);
+    const std::int64_t dy = -std::abs(std::int64_t(to.y) - from.y);
+    const int sx = from.x < to.x ? 1 : -1;
+    const int sy = from.y < to.y ? 1 : -1;
+    std::int64_t err = dx + dy;
+    int x = from.x, y = from.y;
+    while (x != to.x || y != to.y) {
+        if (image.rect().contains(x, y))
+            image.setPixel(x, y, rgb);
+        const std::int64_t e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+QLabel *caption(QWidget *parent, const char *name, QRect box, const QString &text) {
+    auto *label = TForm::place<QLabel>(parent, name, box, text);
+    label->setAutoFillBackground(false);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(uiFont(16, true));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, White);
+    label->setPalette(palette);
+    return label;
+}
+
+QComboBox *dropDown(QWidget *parent, const char *name, QRect box) {
+    auto *list = TForm::place<QComboBox>(parent, name, box);
+    list->setFont(uiFont(11));
+    // The box is fixed: never measure every item for a size.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (auto *view = qobject_cast<QListView *>(list->view()))
+        view->setUniformItemSizes(true);
+    return list;
+}
+
+} // namespace
+
+HerbNameModel::HerbNameModel(QObject *parent)
+    : QAbstractListModel(parent) {}
+
+void HerbNameModel::clear() {
+    beginResetModel();
+    m_text.clear();
+    m_ends.clear();
+    endResetModel();
+}
+
+void HerbNameModel::append(std::string_view name) {
+    if (m_text.size() + name.size() > std::numeric_limits<std::uint32_t>::max() ||
+        m_ends.size() >= std::size_t(std::numeric_limits<int>::max()))
+        throw Failure("Too many ingredient names");
+    const int row = static_cast<int>(m_ends.size());
+    beginInsertRows(QModelIndex(), row, row);
+    m_text.append(name);
+    m_ends.push_back(static_cast<std::uint32_t>(m_text.size()));
+    endInsertRows();
+}
+
+std::string_view HerbNameModel::name(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= m_ends.size())
+        return {};
+    const std::size_t begin = row == 0 ? 0 : m_ends[static_cast<std::size_t>(row) - 1];
+    return std::string_view(m_text).substr(begin, m_ends[static_cast<std::size_t>(row)] - begin);
+}
+
+int HerbNameModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_ends.size());
+}
+
+QVariant HerbNameModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() ||
+        (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const std::string_view text = name(index.row());
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::size_t HerbNameModel::memoryUsage() const {
+    return sizeof(*this) + m_text.capacity() + m_ends.capacity() * sizeof(std::uint32_t);
+}
+
+PlotImage::PlotImage(QWidget *parent)
+    : QWidget(parent) {}
+
+QImage &PlotImage::canvas() {
+    if (m_image.isNull()) {
+        m_image = QImage(Size, Size, QImage::Format_RGB32);
+        m_image.fill(White);
+    }
+    return m_image;
+}
+
+void PlotImage::paintEvent(QPaintEvent *) {
+    runHandler([this] {
+        if (!m_image.isNull())
+            QPainter(this).drawImage(0, 0, m_image);
+    });
+}
+
+TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
+    : TForm(parent)
+    , m_db(db)
+    , m_names(new HerbNameModel(this)) {
     setObjectName(QStringLiteral("RecipeStats"));
-    resize(860, 730);
+    setWindowTitle(QStringLiteral("Recipe Stats"));
+    resize(844, 692);
+
+    LMDPanelFill6 = place<PanelFill>(this, "LMDPanelFill6", rect());
+    LMDPanelFill6->setBevel(3, QColor(90, 115, 148), QColor(198, 206, 222));
+    auto *fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(LMDPanelFill6);
+
+    Shader17 = place<TShader>(LMDPanelFill6, "Shader17", QRect(23, 10, 814, 634));
+    Shader17->setFromColor(6960384);
+    Shader17->setToColor(6960384);
+    Shader17->setDirection(false);
+
+    // Created bottom to top: each control lies over the ones made before it.
+    Shape3 = place<Shape>(Shader17, "Shape3", QRect(256, 44, 550, 550));
+    lblHeader = place<SmoothLabel>(Shader17, "lblHeader", QRect(16, 2, 785, 34),
+                                   QStringLiteral("Recipe View"));
+    lblHeader->setFont(uiFont(24, true, QStringLiteral("Arial")));
+    lblHeader->setColors(QColor(197, 222, 255), QColor(224, 234, 246));
+    lblHeader->setShadowColors(White, Silver, QPoint(0, 0));
+    Shape6 = place<Shape>(Shader17, "Shape6", QRect(8, 36, 798, 2));
+    Shape6->setPenColor(Silver);
+    Label21 = caption(Shader17, "Label21", QRect(16, 238, 225, 20), QStringLiteral("Ingerdients"));
+    Label22 = caption(Shader17, "Label22", QRect(16, 46, 225, 20), QStringLiteral("Bases"));
+    imgPlot = place<PlotImage>(Shader17, "imgPlot", QRect(256, 44, 550, 550));
+    Shape1 = place<Shape>(Shader17, "Shape1", QRect(531, 45, 1, 550));
+    Shape2 = place<Shape>(Shader17, "Shape2", QRect(256, 319, 550, 1));
+    for (int k = 0; k < IngredientSlotCount; ++k) {
+        const QByteArray name = "imgBind" + QByteArray::number(k + 1);
+        imgBind[k] = place<Shape>(Shader17, name.constData(), QRect(224, 261 + 24 * k, 18, 19));
+    }
+
+    for (int s = 0; s < BaseSlotCount; ++s) {
+        const QByteArray name = "cbBase" + QByteArray::number(s + 1);
+        QComboBox *list = dropDown(Shader17, name.constData(), QRect(16, 68 + 24 * s, 225, 21));
+        QPalette palette = list->palette();
+        const QColor background = qColor(baseListColor(s + 1));
+        for (QPalette::ColorRole role : {QPalette::Button, QPalette::Base, QPalette::Window})
+            palette.setColor(role, background);
+        for (QPalette::ColorRole role :
+             {QPalette::ButtonText, QPalette::Text, QPalette::WindowText})
+            palette.setColor(role, White);
+        list->setPalette(palette);
+        cbBase[s] = list;
+    }
+    for (int k = 0; k < IngredientSlotCount; ++k) {
+        const QByteArray name = "cbIngredient" + QByteArray::number(k + 1);
+        cbIngredient[k] = dropDown(Shader17, name.constData(), QRect(16, 260 + 24 * k, 205, 21));
+    }
+    const std::vector<QComboBox *> all = lists();
+    for (std::size_t i = 1; i < all.size(); ++i)
+        setTabOrder(all[i - 1], all[i]);
+    for (QComboBox *list : all)
+        connectHandler(list, &QComboBox::currentIndexChanged, this, [this] { cbBase1Click(); });
+
+    bClose = place<SmoothButton>(LMDPanelFill6, "bClose", QRect(25, 652, 170, 32));
+    bClose->setColors(QColor(48, 101, 90), QColor(64, 128, 128));
+    bClose->setCursor(Qt::PointingHandCursor);
+    bClose->setPicture(QIcon(QStringLiteral(":/images/close.svg")), QSize(128, 18));
+    bClose->setCaption(QStringLiteral("Load"));
+    bClose->setAccessibleName(QStringLiteral("Close"));
+    connectHandler(bClose, &QAbstractButton::clicked, this, [this] { bCloseClick(); });
+
+    runHandler([this] { FormCreate(); });
+}
+
+std::vector<QComboBox *> TRecipeStats::lists() const {
+    std::vector<QComboBox *> all(cbBase.begin(), cbBase.end());
+    all.insert(all.end(), cbIngredient.begin(), cbIngredient.end());
+    return all;
+}
+
+void TRecipeStats::FormCreate() {
+    // All 21 lists show the one shared model, so each step fills it once for all of them.
+    m_names->clear();
+    m_names->append("Not Used");
+    HerbPos = buildHerbPos(m_db.tIngredients);
+    Field herbName = m_db.tIngredients.fieldByName("HerbName");
+    const std::size_t count = HerbPos.size();
+    for (std::size_t row = 0; row < count; ++row)
+        m_names->append(herbName.asString(row));
+    // Each list shows the items from now on; its selection becoming 0 raises its click handler.
+    for (QComboBox *list : lists()) {
+        list->setModel(m_names);
+        list->setCurrentIndex(0);
+    }
+}
+
+void TRecipeStats::cbBase1Click() {
+    RecalcRecipe();
+}
+
+std::vector<ListChoice> TRecipeStats::choices(std::span<QComboBox *const> lists) const {
+    std::vector<ListChoice> result;
+    result.reserve(lists.size());
+    for (const QComboBox *list : lists) {
+        const int item = list->model() == m_names ? list->currentIndex() : -1;
+        result.push_back({item, std::string(m_names->name(item))});
+    }
+    return result;
+}
+
+void TRecipeStats::RecalcRecipe() {
+    QImage &plot = imgPlot->canvas();
+    plot.fill(White);
+    imgPlot->update();
+
+    const std::vector<TBaseStruc> bases = gatherBases(HerbPos, choices(cbBase));
+    for (const TBaseStruc &base : bases) {
+        const PlotPixel p = plotPixel(base.X, base.Y);
+        fillRect(plot, p.x - 3, p.y - 3, p.x + 3, p.y + 3, qColor(base.Color));
+    }
+
+    std::vector<TAddStruc> adds = gatherAdds(HerbPos, choices(cbIngredient));
+    for (std::size_t i = 0; i < adds.size(); ++i) {
+        TAddStruc &add = adds[i];
+        bindToBase(add, bases);
+        const PlotPixel p = plotPixel(add.X, add.Y);
+        if (add.Base == 0) {
+            // Bound to no base: there is no colour or position to draw towards.
+            drawDisc(plot, p, Unbound);
+            imgBind[i]->setBrushColor(White);
+            continue;
+        }
+        const TBaseStruc &base = bases[static_cast<std::size_t>(add.Base - 1)];
+        const QColor color = qColor(base.Color);
+        drawDisc(plot, p, color);
+        drawLine(plot, p, plotPixel(base.X, base.Y), color);
+        imgBind[i]->setBrushColor(color);
+    }
 }

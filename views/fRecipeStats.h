@@ -1,11 +1,108 @@
 #pragma once
 
+// TRecipeStats: seven base lists and fourteen ingredient lists over one shared item model, and a
+// 550 x 550 plot of the ingredient plane. FormCreate copies the catalogue's names into the model
+// and its positions into HerbPos, once. Every change of a list's selection runs RecalcRecipe: it
+// reads the 21 selections, gathers the chosen bases and ingredients, binds each ingredient to its
+// nearest base (RecipeModel.h), repaints the plot and colours the swatches.
+
+#include "views/RecipeModel.h"
 #include "widgets/Form.h"
 
+#include <QAbstractListModel>
+#include <QImage>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class PanelFill;
+class QComboBox;
+class QLabel;
+class Shape;
+class SmoothButton;
+class SmoothLabel;
+class TShader;
 class TSystemDB;
+
+// The items every list of the recipe view shows: "Not Used", then each ingredient name in table
+// order. The names are held once, packed in one UTF-8 buffer.
+class HerbNameModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit HerbNameModel(QObject *parent = nullptr);
+
+    void clear();
+    void append(std::string_view name);
+    std::string_view name(int row) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    // Bytes held for the items.
+    std::size_t memoryUsage() const;
+
+private:
+    std::string m_text;
+    std::vector<std::uint32_t> m_ends; // end of each item in m_text
+};
+
+// The plot: shows the bitmap it owns, which exists from the first time it is drawn on.
+class PlotImage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int Size = 550;
+
+    explicit PlotImage(QWidget *parent = nullptr);
+    const QImage &image() const { return m_image; }
+    // The bitmap to draw on, created white on first use.
+    QImage &canvas();
+    QSize sizeHint() const override { return {Size, Size}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_image;
+};
 
 class TRecipeStats : public TForm {
     Q_OBJECT
 public:
     explicit TRecipeStats(TSystemDB &db, QWidget *parent = nullptr);
+
+    double GetDistance(double X1, double Y1, double X2, double Y2) const {
+        return ::GetDistance(X1, Y1, X2, Y2);
+    }
+    const HerbNameModel &names() const { return *m_names; }
+
+    PanelFill *LMDPanelFill6;
+    TShader *Shader17;
+    SmoothLabel *lblHeader;
+    Shape *Shape6;
+    QLabel *Label22;
+    QLabel *Label21;
+    std::array<QComboBox *, BaseSlotCount> cbBase;             // cbBase1 to cbBase7
+    std::array<QComboBox *, IngredientSlotCount> cbIngredient; // cbIngredient1 to 14
+    std::array<Shape *, IngredientSlotCount> imgBind;          // imgBind1 to 14
+    Shape *Shape3;
+    PlotImage *imgPlot;
+    Shape *Shape1;
+    Shape *Shape2;
+    SmoothButton *bClose;
+
+    std::vector<THerbStruc> HerbPos;
+
+private:
+    void FormCreate();
+    void cbBase1Click();
+    void RecalcRecipe();
+    // The 21 lists in the order FormCreate fills them.
+    std::vector<QComboBox *> lists() const;
+    std::vector<ListChoice> choices(std::span<QComboBox *const> lists) const;
+
+    TSystemDB &m_db;
+    HerbNameModel *m_names;
 };
