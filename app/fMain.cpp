@@ -48,8 +48,9 @@ TOrvexImageButton *viewButton(QWidget *parent, const char *name, QPoint at, cons
                               bool startsHighlighted) {
     auto *button = TForm::place<TOrvexImageButton>(parent, name, QRect(at, QSize(128, 128)));
     button->setCursor(Qt::PointingHandCursor);
-    const QPixmap over(QStringLiteral(":/images/%1-over.svg").arg(picture));
-    const QPixmap out(QStringLiteral(":/images/%1-out.svg").arg(picture));
+    button->setTransparent(true);
+    const TPicture over = TPicture::fromFile(QStringLiteral(":/images/%1-over.svg").arg(picture));
+    const TPicture out = TPicture::fromFile(QStringLiteral(":/images/%1-out.svg").arg(picture));
     button->setImageMouseEnter(over);
     button->setImageSelected(over);
     button->setImageMouseExit(out);

@@ -1,27 +1,242 @@
 #include "ImageButton.h"
 
+#include "common/FailureHandler.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QSvgRenderer>
+
+TPicture::TPicture(const QImage &image)
+    : m_image(image) {}
+
+TPicture TPicture::fromFile(const QString &path) {
+    TPicture picture;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("svg") || suffix == QLatin1String("svgz")) {
+        auto renderer = std::make_shared<QSvgRenderer>(path);
+        if (renderer->isValid())
+            picture.m_svg = std::move(renderer);
+    } else {
+        picture.m_image = QImage(path);
+    }
+    return picture;
+}
+
+QSize TPicture::size() const {
+    if (m_svg)
+        return m_svg->defaultSize();
+    return m_image.deviceIndependentSize().toSize();
+}
+
+QList<QRgb> TPicture::palette() const {
+    return m_image.colorTable();
+}
+
+void TPicture::draw(QPainter &painter, const QRect &target, const QColor &background) const {
+    if (!hasGraphic())
+        return;
+    if (!m_transparent)
+        painter.fillRect(target, background);
+    if (m_svg) {
+        m_svg->render(&painter, QRectF(target));
+    } else {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != size());
+        painter.drawImage(target, m_image);
+        painter.restore();
+    }
+}
+
+QEvent::Type ButtonPressedEvent::eventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
 
 TOrvexImageButton::TOrvexImageButton(QWidget *parent)
     : QWidget(parent) {
     resize(64, 58);
 }
 
-void TOrvexImageButton::setPicture(const QPixmap &picture) {
+void TOrvexImageButton::setPicture(const TPicture &picture) {
     m_picture = picture;
-    update();
+    HandlePictureChange();
+}
+
+void TOrvexImageButton::LoadPicture(const QString &path) {
+    HandleLoadProgress(ProgressStage::Starting, 0, false, QRect(), QString());
+    m_picture = TPicture::fromFile(path);
+    HandleLoadProgress(ProgressStage::Ending, 100, true, QRect(QPoint(), m_picture.size()),
+                       QString());
+    HandlePictureChange();
+}
+
+void TOrvexImageButton::setAutoSize(bool value) {
+    m_autoSize = value;
+    HandlePictureChange();
+}
+
+void TOrvexImageButton::setStretch(bool value) {
+    if (value == m_stretch)
+        return;
+    m_stretch = value;
+    HandlePictureChange();
+}
+
+void TOrvexImageButton::setCenter(bool value) {
+    if (value == m_center)
+        return;
+    m_center = value;
+    HandlePictureChange();
+}
+
+void TOrvexImageButton::setTransparent(bool value) {
+    if (value == m_transparent)
+        return;
+    m_transparent = value;
+    HandlePictureChange();
+}
+
+void TOrvexImageButton::setSelected(bool value) {
+    if (value == m_selected)
+        return;
+    m_selected = value;
+    HandlePictureChange();
+}
+
+QRect TOrvexImageButton::DestinationRect() const {
+    if (m_stretch)
+        return rect();
+    const QSize picture = m_picture.size();
+    if (m_center) // integer division cuts towards zero: a larger picture is cut on both sides
+        return {QPoint((width() - picture.width()) / 2, (height() - picture.height()) / 2),
+                picture};
+    return {QPoint(0, 0), picture};
+}
+
+void TOrvexImageButton::HandlePictureChange() {
+    const QSize picture = m_picture.size();
+    if (m_autoSize && picture.width() >= 1 && picture.height() >= 1)
+        setGeometry(QRect(pos(), picture));
+    if (m_picture.hasGraphic()) {
+        m_picture.setTransparent(m_transparent);
+        const bool covers = picture.width() >= width() && picture.height() >= height();
+        setAttribute(Qt::WA_OpaquePaintEvent, !m_picture.transparent() && (m_stretch || covers));
+        // Displays here have no colour palettes, so the palette check never reports a change.
+    } else {
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
+    if (!m_drawing)
+        update();
+}
+
+void TOrvexImageButton::HandleLoadProgress(ProgressStage stage, int percentDone, bool redrawNow,
+                                           const QRect &rect, const QString &message) {
+    if (m_incrementalDisplay && redrawNow)
+        repaint(); // no palettes here: paint directly
+    if (m_onProgress)
+        m_onProgress(this, stage, percentDone, redrawNow, rect, message);
 }
 
 void TOrvexImageButton::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    if (m_picture.isNull())
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    else
-        p.drawPixmap(0, 0, m_picture);
+    runHandler([this] {
+        // Drawing is put back however the paint ends.
+        struct Restore {
+            bool &flag;
+            bool saved;
+            ~Restore() { flag = saved; }
+        } restore{m_drawing, m_drawing};
+        m_drawing = true;
+        if (!m_picture.hasGraphic())
+            return;
+        QPainter painter(this);
+        m_picture.draw(painter, DestinationRect(), palette().color(backgroundRole()));
+    });
+}
+
+void TOrvexImageButton::enterEvent(QEnterEvent *event) {
+    QWidget::enterEvent(event);
+    runHandler([this] {
+        if (m_mouseInside || !isEnabled() || m_selected)
+            return;
+        m_mouseInside = true;
+        setPicture(m_imageMouseEnter);
+    });
+}
+
+void TOrvexImageButton::leaveEvent(QEvent *event) {
+    QWidget::leaveEvent(event);
+    runHandler([this] {
+        if (!m_mouseInside || !isEnabled() || m_selected)
+            return;
+        m_mouseInside = false;
+        setPicture(m_imageMouseExit);
+    });
+}
+
+void TOrvexImageButton::mousePressEvent(QMouseEvent *event) {
+    QWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        m_pressed = true;
 }
 
 void TOrvexImageButton::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool clickedHere = m_pressed && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (clickedHere)
+        runHandler([this] { Click(); });
+}
+
+void TOrvexImageButton::mouseDoubleClickEvent(QMouseEvent *event) {
+    // The second press of a double click raises OnDblClick, not another click.
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
+}
+
+void TOrvexImageButton::Click() {
+    emit clicked();
+    if (!m_selected)
+        return;
+    setPicture(m_imageSelected);
+    NotifySiblings();
+}
+
+void TOrvexImageButton::NotifySiblings() {
+    QWidget *parent = parentWidget();
+    if (!parent)
+        return;
+    QList<QPointer<QWidget>> controls;
+    for (QWidget *control : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        controls.append(control);
+    for (const QPointer<QWidget> &control : controls) {
+        if (!control)
+            continue; // removed by an earlier receiver
+        ButtonPressedEvent message(ButtonPressedEvent::SiblingTag, this);
+        QCoreApplication::sendEvent(control, &message);
+    }
+}
+
+void TOrvexImageButton::HandleSiblingPressed(const ButtonPressedEvent &message) {
+    if (message.tag() != ButtonPressedEvent::SiblingTag)
+        return;
+    const auto *sender = qobject_cast<const TOrvexImageButton *>(message.sender());
+    if (!sender || sender == this || !sender->Selected())
+        return;
+    setPicture(m_imageMouseExit);
+    m_selected = false;
+    m_mouseInside = false;
+    update();
+}
+
+bool TOrvexImageButton::event(QEvent *event) {
+    if (event->type() == ButtonPressedEvent::eventType()) {
+        runHandler([&] { HandleSiblingPressed(static_cast<const ButtonPressedEvent &>(*event)); });
+        return true;
+    }
+    return QWidget::event(event);
 }

@@ -1,0 +1,505 @@
+#include "app/fMain.h"
+#include "common/FailureHandler.h"
+#include "widgets/ImageButton.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QImage solid(QColor color, QSize size = {64, 58}) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    return image;
+}
+
+// Each pixel tells where it is: red = x, green = y.
+QImage coordinates(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x, y, 0));
+    return image;
+}
+
+// The four pictures of a button, told apart by colour letter.
+const QColor Initial = Qt::red;      // r
+const QColor Enter = Qt::green;      // g
+const QColor Exit = Qt::blue;        // b
+const QColor SelectedPic = Qt::cyan; // s
+const QColor Replaced = Qt::magenta; // m
+
+char colourLetter(QRgb pixel) {
+    const struct {
+        QColor colour;
+        char letter;
+    } known[] = {{Initial, 'r'}, {Enter, 'g'}, {Exit, 'b'}, {SelectedPic, 's'}, {Replaced, 'm'}};
+    for (const auto &k : known)
+        if (k.colour.rgb() == pixel)
+            return k.letter;
+    return '?';
+}
+
+char shown(TOrvexImageButton &button) {
+    return colourLetter(button.grab().toImage().pixel(10, 10));
+}
+
+void setPictures(TOrvexImageButton &button) {
+    button.setImageMouseEnter(TPicture(solid(Enter)));
+    button.setImageMouseExit(TPicture(solid(Exit)));
+    button.setImageSelected(TPicture(solid(SelectedPic)));
+    button.setPicture(TPicture(solid(Initial)));
+}
+
+void pointerEnters(QWidget *widget) {
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(widget, &enter);
+}
+
+void pointerLeaves(QWidget *widget) {
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(widget, &leave);
+}
+
+} // namespace
+
+class TestImageButton : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void newButton();
+    void pointerSequence_data();
+    void pointerSequence();
+    void selectedClickClearsSiblings();
+    void siblingNotification_data();
+    void siblingNotification();
+    void destinationRect_data();
+    void destinationRect();
+    void autoSize();
+    void settersRunChangeOnlyOnChange_data();
+    void settersRunChangeOnlyOnChange();
+    void opaqueRule_data();
+    void opaqueRule();
+    void notTransparentDrawsBackground();
+    void pictureIsACopy();
+    void loadProgress();
+    void mainWindowButtons_data();
+    void mainWindowButtons();
+
+private:
+    FailureHandler m_previous;
+    QStringList m_failures;
+};
+
+void TestImageButton::init() {
+    m_failures.clear();
+    m_previous = setFailureHandler(
+        [this](const std::string &message) { m_failures.append(QString::fromStdString(message)); });
+}
+
+void TestImageButton::cleanup() {
+    setFailureHandler(m_previous);
+    QVERIFY2(m_failures.isEmpty(), qPrintable(m_failures.join(QLatin1Char('\n'))));
+}
+
+void TestImageButton::newButton() {
+    TOrvexImageButton button;
+    QCOMPARE(button.size(), QSize(64, 58));
+    QVERIFY(button.Transparent());
+    QVERIFY(!button.AutoSize() && !button.Stretch() && !button.Center());
+    QVERIFY(!button.IncrementalDisplay() && !button.Selected());
+    QVERIFY(!button.Drawing() && !button.MouseInside());
+    QVERIFY(!button.Picture().hasGraphic());
+    QVERIFY(button.GetPalette().isEmpty());
+    // An empty picture draws nothing: the parent shows through.
+    QWidget parent;
+    parent.setAutoFillBackground(true);
+    QPalette palette = parent.palette();
+    palette.setColor(QPalette::Window, Replaced);
+    parent.setPalette(palette);
+    parent.resize(100, 100);
+    auto *child = new TOrvexImageButton(&parent);
+    QCOMPARE(parent.grab().toImage().pixel(child->geometry().center()), Replaced.rgb());
+}
+
+// Steps: E pointer enters, L pointer leaves, D disable, C click, R replace the enter picture
+// (with magenta). After each step the shown picture: r initial, g enter, b exit, s selected,
+// m replaced.
+void TestImageButton::pointerSequence_data() {
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("pictures");
+    QTest::addColumn<QString>("inside");
+
+    QTest::newRow("enter, leave, enter") << false << "ELE"
+                                         << "gbg"
+                                         << "101";
+    QTest::newRow("initial picture until the pointer moves") << false << "C"
+                                                             << "r"
+                                                             << "0";
+    QTest::newRow("leave first does nothing") << false << "LE"
+                                              << "rg"
+                                              << "01";
+    QTest::newRow("second enter swaps nothing") << false << "EREL"
+                                                << "gggb"
+                                                << "1110";
+    QTest::newRow("enter after a full pass takes the new picture") << false << "ELRE"
+                                                                   << "gbbm"
+                                                                   << "1001";
+    QTest::newRow("disabled keeps its picture") << false << "DEL"
+                                                << "rrr"
+                                                << "000";
+    QTest::newRow("disabled while inside stays inside") << false << "EDL"
+                                                        << "ggg"
+                                                        << "111";
+    QTest::newRow("selected ignores the pointer, click shows selected") << true << "ELC"
+                                                                        << "rrs"
+                                                                        << "000";
+    QTest::newRow("unselected click changes nothing") << false << "EC"
+                                                      << "gg"
+                                                      << "11";
+}
+
+void TestImageButton::pointerSequence() {
+    QFETCH(bool, selected);
+    QFETCH(QString, steps);
+    QFETCH(QString, pictures);
+    QFETCH(QString, inside);
+
+    QWidget parent;
+    parent.resize(200, 200);
+    auto *button = new TOrvexImageButton(&parent);
+    setPictures(*button);
+    button->setSelected(selected);
+    parent.move(400, 400); // away from the pointer, which stays at the screen's corner
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    int clicks = 0;
+    connect(button, &TOrvexImageButton::clicked, this, [&] { ++clicks; });
+
+    int expectedClicks = 0;
+    for (int i = 0; i < steps.size(); ++i) {
+        switch (steps[i].toLatin1()) {
+        case 'E':
+            pointerEnters(button);
+            break;
+        case 'L':
+            pointerLeaves(button);
+            break;
+        case 'D':
+            button->setEnabled(false);
+            break;
+        case 'R':
+            button->setImageMouseEnter(TPicture(solid(Replaced)));
+            break;
+        case 'C':
+            // The click itself sends no enter or leave here: the pointer is already in place.
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+            ++expectedClicks;
+            break;
+        }
+        QCOMPARE(shown(*button), pictures[i].toLatin1());
+        QCOMPARE(button->MouseInside(), inside[i] == QLatin1Char('1'));
+    }
+    QCOMPARE(clicks, expectedClicks);
+}
+
+void TestImageButton::selectedClickClearsSiblings() {
+    QWidget parent;
+    parent.resize(300, 100);
+    TOrvexImageButton *buttons[3];
+    for (int i = 0; i < 3; ++i) {
+        buttons[i] = new TOrvexImageButton(&parent);
+        buttons[i]->move(70 * i, 0);
+        setPictures(*buttons[i]);
+    }
+    new QLabel(QStringLiteral("not a button"), &parent); // receives the notice and ignores it
+    auto &[pressed, other, inside] = buttons;
+    pressed->setSelected(true);
+    other->setSelected(true);
+    pointerEnters(inside);
+    QVERIFY(inside->MouseInside());
+    parent.move(400, 400);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+
+    QTest::mouseClick(pressed, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(shown(*pressed), 's');
+    QVERIFY(pressed->Selected());
+    for (TOrvexImageButton *b : {other, inside}) {
+        QCOMPARE(shown(*b), 'b');
+        QVERIFY(!b->Selected());
+        QVERIFY(!b->MouseInside());
+    }
+    // The cleared button takes the next pointer entry as usual.
+    pointerEnters(other);
+    QCOMPARE(shown(*other), 'g');
+    QVERIFY(other->MouseInside());
+}
+
+void TestImageButton::siblingNotification_data() {
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<bool>("senderSelected");
+    QTest::addColumn<bool>("fromItself");
+    QTest::addColumn<bool>("cleared");
+
+    QTest::newRow("tag 90 from a selected button") << 90 << true << false << true;
+    QTest::newRow("another tag") << 91 << true << false << false;
+    QTest::newRow("sender not selected") << 90 << false << false << false;
+    QTest::newRow("from itself") << 90 << true << true << false;
+}
+
+void TestImageButton::siblingNotification() {
+    QFETCH(int, tag);
+    QFETCH(bool, senderSelected);
+    QFETCH(bool, fromItself);
+    QFETCH(bool, cleared);
+
+    QWidget parent;
+    auto *receiver = new TOrvexImageButton(&parent);
+    auto *sender = new TOrvexImageButton(&parent);
+    setPictures(*receiver);
+    receiver->setSelected(true);
+    sender->setSelected(senderSelected);
+    ButtonPressedEvent message(tag, fromItself ? receiver : sender);
+    QCoreApplication::sendEvent(receiver, &message);
+    QCOMPARE(receiver->Selected(), !cleared);
+    QCOMPARE(shown(*receiver), cleared ? 'b' : 'r');
+}
+
+void TestImageButton::destinationRect_data() {
+    QTest::addColumn<QSize>("control");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<bool>("stretch");
+    QTest::addColumn<bool>("center");
+    QTest::addColumn<QRect>("expected");
+
+    QTest::newRow("natural size") << QSize(64, 58) << QSize(100, 100) << false << false
+                                  << QRect(0, 0, 100, 100);
+    QTest::newRow("centre, larger picture")
+        << QSize(64, 58) << QSize(100, 100) << false << true << QRect(-18, -21, 100, 100);
+    QTest::newRow("centre, odd overhang cuts towards zero")
+        << QSize(63, 57) << QSize(100, 100) << false << true << QRect(-18, -21, 100, 100);
+    QTest::newRow("centre, smaller picture")
+        << QSize(64, 58) << QSize(21, 11) << false << true << QRect(21, 23, 21, 11);
+    QTest::newRow("stretch") << QSize(64, 58) << QSize(100, 100) << true << false
+                             << QRect(0, 0, 64, 58);
+    QTest::newRow("stretch wins over centre")
+        << QSize(64, 58) << QSize(21, 11) << true << true << QRect(0, 0, 64, 58);
+}
+
+void TestImageButton::destinationRect() {
+    QFETCH(QSize, control);
+    QFETCH(QSize, picture);
+    QFETCH(bool, stretch);
+    QFETCH(bool, center);
+    QFETCH(QRect, expected);
+
+    TOrvexImageButton button;
+    button.resize(control);
+    button.setPicture(TPicture(coordinates(picture)));
+    button.setStretch(stretch);
+    button.setCenter(center);
+    QCOMPARE(button.DestinationRect(), expected);
+
+    // The painted pixels come from that rectangle.
+    const QImage painted = button.grab().toImage();
+    const QPoint inside = expected.intersected(button.rect()).topLeft();
+    const QRgb pixel = painted.pixel(inside);
+    if (stretch) {
+        QCOMPARE(painted.pixel(0, 0), qRgb(0, 0, 0));
+        QVERIFY(qRed(painted.pixel(control.width() - 1, 0)) >= picture.width() - 2);
+    } else {
+        QCOMPARE(pixel, qRgb(inside.x() - expected.x(), inside.y() - expected.y(), 0));
+    }
+}
+
+void TestImageButton::autoSize() {
+    TOrvexImageButton button;
+    button.move(7, 9);
+    button.setAutoSize(true);
+    QCOMPARE(button.geometry(), QRect(7, 9, 64, 58)); // empty picture: size kept
+    button.setPicture(TPicture(solid(Initial, {30, 20})));
+    QCOMPARE(button.geometry(), QRect(7, 9, 30, 20));
+    button.resize(50, 50);
+    button.setAutoSize(true); // runs the change handling every time
+    QCOMPARE(button.size(), QSize(30, 20));
+    button.setAutoSize(false);
+    button.setPicture(TPicture(solid(Initial, {40, 40})));
+    QCOMPARE(button.size(), QSize(30, 20));
+}
+
+void TestImageButton::settersRunChangeOnlyOnChange_data() {
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<bool>("defaultValue");
+
+    QTest::newRow("Stretch") << QByteArray("Stretch") << false;
+    QTest::newRow("Center") << QByteArray("Center") << false;
+    QTest::newRow("Transparent") << QByteArray("Transparent") << true;
+    QTest::newRow("Selected") << QByteArray("Selected") << false;
+}
+
+// AutoSize makes the change handling visible: it resizes the button to its picture.
+void TestImageButton::settersRunChangeOnlyOnChange() {
+    QFETCH(QByteArray, property);
+    QFETCH(bool, defaultValue);
+
+    TOrvexImageButton button;
+    setPictures(button);
+    button.setPicture(TPicture(solid(Initial, {30, 20})));
+    button.setAutoSize(true);
+    button.resize(50, 50);
+    QVERIFY(button.setProperty(property, defaultValue));
+    QCOMPARE(button.size(), QSize(50, 50));
+    QVERIFY(button.setProperty(property, !defaultValue));
+    QCOMPARE(button.size(), QSize(30, 20));
+    QCOMPARE(button.property(property).toBool(), !defaultValue);
+    QCOMPARE(shown(button), 'r'); // no setter swaps the picture
+}
+
+void TestImageButton::opaqueRule_data() {
+    QTest::addColumn<bool>("transparent");
+    QTest::addColumn<bool>("stretch");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<bool>("opaque");
+
+    QTest::newRow("transparent, covering") << true << false << QSize(64, 58) << false;
+    QTest::newRow("transparent, stretched") << true << true << QSize(10, 10) << false;
+    QTest::newRow("opaque, covering") << false << false << QSize(64, 58) << true;
+    QTest::newRow("opaque, stretched") << false << true << QSize(10, 10) << true;
+    QTest::newRow("opaque, too narrow") << false << false << QSize(63, 100) << false;
+    QTest::newRow("opaque, no graphic") << false << true << QSize() << false;
+}
+
+void TestImageButton::opaqueRule() {
+    QFETCH(bool, transparent);
+    QFETCH(bool, stretch);
+    QFETCH(QSize, picture);
+    QFETCH(bool, opaque);
+
+    TOrvexImageButton button;
+    button.setAttribute(Qt::WA_OpaquePaintEvent, true);
+    button.setTransparent(transparent);
+    button.setStretch(stretch);
+    button.setPicture(picture.isEmpty() ? TPicture() : TPicture(solid(Initial, picture)));
+    QCOMPARE(button.testAttribute(Qt::WA_OpaquePaintEvent), opaque);
+    QCOMPARE(button.Picture().transparent(), picture.isEmpty() || transparent);
+}
+
+void TestImageButton::notTransparentDrawsBackground() {
+    QWidget parent;
+    parent.setAutoFillBackground(true);
+    QPalette palette = parent.palette();
+    palette.setColor(QPalette::Window, Replaced);
+    parent.setPalette(palette);
+    auto *button = new TOrvexImageButton(&parent);
+    button->setPicture(TPicture(solid(Qt::transparent)));
+    QCOMPARE(parent.grab().toImage().pixel(10, 10), Replaced.rgb()); // shows through
+
+    palette.setColor(QPalette::Window, Exit);
+    button->setPalette(palette);
+    button->setTransparent(false);
+    QCOMPARE(button->grab().toImage().pixel(10, 10), Exit.rgb());
+}
+
+void TestImageButton::pictureIsACopy() {
+    QImage image = solid(Initial);
+    TOrvexImageButton button;
+    button.setPicture(TPicture(image));
+    image.fill(Exit);
+    QCOMPARE(shown(button), 'r');
+}
+
+void TestImageButton::loadProgress() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.png"));
+    QVERIFY(solid(Enter, {30, 20}).save(path));
+
+    TOrvexImageButton button;
+    button.setIncrementalDisplay(true);
+    QStringList reports;
+    button.setOnProgress([&](TOrvexImageButton *sender, ProgressStage stage, int percent,
+                             bool redrawNow, const QRect &rect, const QString &message) {
+        QCOMPARE(sender, &button);
+        QVERIFY(message.isEmpty());
+        reports.append(QStringLiteral("%1 %2 %3 %4x%5")
+                           .arg(int(stage))
+                           .arg(percent)
+                           .arg(redrawNow)
+                           .arg(rect.width())
+                           .arg(rect.height()));
+    });
+    button.LoadPicture(path);
+    QCOMPARE(reports, (QStringList{QStringLiteral("0 0 0 0x0"), QStringLiteral("2 100 1 30x20")}));
+    QCOMPARE(button.Picture().size(), QSize(30, 20));
+    QCOMPARE(shown(button), 'g');
+    QVERIFY(!button.Drawing());
+
+    reports.clear();
+    button.LoadPicture(dir.filePath(QStringLiteral("missing.png")));
+    QCOMPARE(reports.size(), 2);
+    QVERIFY(!button.Picture().hasGraphic());
+}
+
+void TestImageButton::mainWindowButtons_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("artwork");
+    QTest::addColumn<bool>("startsOver");
+
+    QTest::newRow("recipe") << "bRecipeStats"
+                            << "recipe" << true;
+    QTest::newRow("ingredients") << "bIngredients"
+                                 << "ingredients" << true;
+    QTest::newRow("calculator") << "bCalculate"
+                                << "calculate" << false;
+}
+
+// The main window's buttons swap their artwork as the pointer passes over them.
+void TestImageButton::mainWindowButtons() {
+    QFETCH(QString, name);
+    QFETCH(QString, artwork);
+    QFETCH(bool, startsOver);
+
+    TMain main;
+    auto *button = main.findChild<TOrvexImageButton *>(name);
+    QVERIFY(button);
+    QCOMPARE(button->size(), QSize(128, 128));
+    QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(button->Transparent() && !button->Stretch() && !button->Center());
+    QVERIFY(!button->AutoSize() && !button->Selected());
+
+    const auto face = [&](const char *state) {
+        const TPicture picture =
+            TPicture::fromFile(QStringLiteral(":/images/%1-%2.svg").arg(artwork, state));
+        if (!picture.hasGraphic())
+            return QImage();
+        QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        picture.draw(painter, image.rect(), Qt::white);
+        return image;
+    };
+    const QImage over = face("over");
+    const QImage out = face("out");
+    if (over.isNull() || out.isNull())
+        QSKIP("artwork not in the resources yet");
+    QVERIFY(over != out);
+    const auto drawn = [&] {
+        QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        button->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    QCOMPARE(drawn() == over, startsOver);
+    pointerEnters(button);
+    QVERIFY(drawn() == over);
+    pointerLeaves(button);
+    QVERIFY(drawn() == out);
+}
+
+QTEST_MAIN(TestImageButton)
+#include "tst_imagebutton.moc"
