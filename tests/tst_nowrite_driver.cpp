@@ -1,0 +1,165 @@
+// Drives the program's own objects through a whole session in each working folder given on the
+// command line: start-up (which loads Herbs.csv), every view, every control of every view (each
+// drop-down list through its entries, each spin edit at 0 and at other values, each button),
+// redraws, and the views' close buttons. Failures are recorded and printed instead of shown.
+// tst_nowrite.sh runs it under strace to check that nothing is written.
+//
+// Usage: tst_nowrite_driver FOLDER=EXPECT...; EXPECT is "ok" (no failure at start-up) or a text
+// the start-up failure must contain. Exits non-zero when an expectation is not met.
+
+#include "app/fMain.h"
+#include "common/FailureHandler.h"
+#include "data/dSystemDB.h"
+#include "widgets/ImageButton.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+struct Counts {
+    int views = 0;
+    int lists = 0;
+    int spins = 0;
+    int buttons = 0;
+};
+
+void settle() {
+    QApplication::processEvents();
+}
+
+void setSpin(QAbstractSpinBox *spin, double value) {
+    if (auto *integer = qobject_cast<QSpinBox *>(spin)) {
+        integer->setValue(int(value));
+    } else if (auto *real = qobject_cast<QDoubleSpinBox *>(spin)) {
+        real->setValue(value);
+    } else {
+        // Any other spin edit takes typed text, as a user enters it.
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Delete);
+        QTest::keyClicks(spin, QString::number(value));
+        QTest::keyClick(spin, Qt::Key_Enter);
+    }
+}
+
+// Every control of one shown view, twice: once with all spin edits at 0 (the tools' fault cases),
+// once with distinct values; the close button last.
+void exercise(QWidget *view, Counts &counts) {
+    ++counts.views;
+    const auto lists = view->findChildren<QComboBox *>();
+    const auto spins = view->findChildren<QAbstractSpinBox *>();
+    QList<QAbstractButton *> buttons;
+    QAbstractButton *close = nullptr;
+    for (QAbstractButton *b : view->findChildren<QAbstractButton *>()) {
+        if (b->objectName() == QLatin1String("bClose"))
+            close = b;
+        else if (!qobject_cast<QAbstractSpinBox *>(b->parentWidget()))
+            buttons.append(b);
+    }
+
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < lists.size(); ++i) {
+            QComboBox *list = lists[i];
+            for (int entry = -1; entry < std::min(list->count(), 4); ++entry) {
+                list->setCurrentIndex(entry);
+                settle();
+            }
+            list->setCurrentIndex(list->count() > 0 ? (i + pass) % list->count() : -1);
+            ++counts.lists;
+        }
+        for (int i = 0; i < spins.size(); ++i) {
+            setSpin(spins[i], pass == 0 ? 0.0 : 3.0 * (i + 1) + 0.5 * i);
+            ++counts.spins;
+        }
+        for (QAbstractButton *b : buttons) {
+            if (b->isVisible() && b->isEnabled())
+                QTest::mouseClick(b, Qt::LeftButton);
+            settle();
+            ++counts.buttons;
+        }
+        (void)view->grab();
+    }
+    if (close) {
+        QTest::mouseClick(close, Qt::LeftButton);
+        settle();
+        ++counts.buttons;
+    }
+}
+
+void clickImageButton(TMain &main, const char *name) {
+    if (auto *button = main.findChild<TOrvexImageButton *>(QLatin1String(name)))
+        QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+}
+
+// One run of the program in folder; returns whether the start-up outcome was the expected one.
+bool session(const QString &folder, const QString &expect, Counts &counts) {
+    QStringList failures;
+    const FailureHandler previous = setFailureHandler([&failures](const std::string &message) {
+        failures.append(QString::fromStdString(message));
+    });
+    QDir::setCurrent(folder);
+
+    bool expected = false;
+    {
+        TMain Main;
+        TSystemDB SystemDB;
+        Main.setSystemDB(SystemDB);
+        Main.show();
+        settle();
+        expected = expect == QLatin1String("ok")
+                       ? failures.isEmpty()
+                       : failures.size() == 1 && failures.front().contains(expect);
+
+        const struct {
+            const char *button;
+            const char *view;
+        } views[] = {{"bRecipeStats", "RecipeStats"},
+                     {"bIngredients", "HerbList"},
+                     {"bCalculate", "Calculate"}};
+        for (int round = 0; round < 2; ++round) {
+            for (const auto &v : views) {
+                clickImageButton(Main, v.button);
+                if (TForm *view = Main.view(QLatin1String(v.view)))
+                    exercise(view, counts);
+            }
+        }
+        Main.resize(600, 400);
+        settle();
+        (void)Main.grab();
+    }
+
+    std::printf("%s: %lld failure(s)\n", qPrintable(folder),
+                static_cast<long long>(failures.size()));
+    for (const QString &f : failures)
+        std::printf("  %s\n", qPrintable(f.left(200)));
+    setFailureHandler(previous);
+    return expected;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QApplication application(argc, argv);
+    Counts counts;
+    bool ok = argc > 1;
+    for (const QString &arg : QApplication::arguments().mid(1)) {
+        const qsizetype eq = arg.indexOf(QLatin1Char('='));
+        if (!session(arg.left(eq), eq < 0 ? QStringLiteral("ok") : arg.mid(eq + 1), counts)) {
+            std::printf("unexpected start-up outcome in %s\n", qPrintable(arg));
+            ok = false;
+        }
+    }
+    std::printf("exercised %d view(s), %d list(s), %d spin edit(s), %d button click(s)\n",
+                counts.views, counts.lists, counts.spins, counts.buttons);
+    return ok ? 0 : 1;
+}
