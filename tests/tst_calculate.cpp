@@ -406,37 +406,34 @@ void TestCalculate::positionFaults() {
 
 void TestCalculate::floatEdit_data() {
     QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("steps"); // arrow key presses after typing, up when positive
     QTest::addColumn<QString>("shown");
     QTest::addColumn<double>("value");
-    QTest::newRow("eighth") << "0.125"
-                            << "0.125" << 0.125;
-    QTest::newRow("tenth") << "0.1"
-                           << "0.1" << 0.1;
-    QTest::newRow("many decimals") << "1.0000000000000002"
-                                   << "1.0000000000000002" << 1.0000000000000002;
-    QTest::newRow("negative") << "-2.5"
-                              << "-2.5" << -2.5;
-    QTest::newRow("exponent") << "1.5e154"
-                              << "1.5e154" << 1.5e154;
-    QTest::newRow("empty") << ""
-                           << "" << 0.0;
-    QTest::newRow("sign only") << "-"
-                               << "-" << 0.0;
-    QTest::newRow("unfinished exponent") << "2e"
-                                         << "2e" << 2.0;
-    QTest::newRow("letters refused") << "1a2"
-                                     << "12" << 12.0;
-    QTest::newRow("second point refused") << "1.2.3"
-                                          << "1.23" << 1.23;
-    QTest::newRow("out of range refused") << "1e400"
-                                          << "1e40" << 1e40;
+    QTest::newRow("eighth") << "0.125" << 0 << "0.125" << 0.125;
+    QTest::newRow("tenth") << "0.1" << 0 << "0.1" << 0.1;
+    QTest::newRow("many decimals")
+        << "1.0000000000000002" << 0 << "1.0000000000000002" << 1.0000000000000002;
+    QTest::newRow("negative") << "-2.5" << 0 << "-2.5" << -2.5;
+    QTest::newRow("exponent") << "1.5e154" << 0 << "1.5e154" << 1.5e154;
+    QTest::newRow("empty") << "" << 0 << "" << 0.0;
+    QTest::newRow("sign only") << "-" << 0 << "-" << 0.0;
+    QTest::newRow("unfinished exponent") << "2e" << 0 << "2e" << 2.0;
+    QTest::newRow("letters refused") << "1a2" << 0 << "12" << 12.0;
+    QTest::newRow("second point refused") << "1.2.3" << 0 << "1.23" << 1.23;
+    QTest::newRow("out of range refused") << "1e400" << 0 << "1e40" << 1e40;
+    QTest::newRow("step up keeps decimals") << "0.1" << 1 << "1.1" << 1.1;
+    QTest::newRow("step down") << "-0.5" << -2 << "-2.5" << -2.5;
+    QTest::newRow("step from empty") << "" << 1 << "1" << 1.0;
 }
 
 void TestCalculate::floatEdit() {
     QFETCH(QString, keys);
+    QFETCH(int, steps);
     Fixture f({});
     auto *edit = f.find<FloatSpinEdit>("seXCoord1");
     f.type("seXCoord1", keys);
+    for (int i = 0; i < std::abs(steps); ++i)
+        QTest::keyClick(edit, steps > 0 ? Qt::Key_Up : Qt::Key_Down);
     QTEST(edit->text(), "shown");
     QTEST(edit->Value(), "value");
 }
