@@ -35,9 +35,10 @@ struct FailureRecorder {
 
 // A data module whose shared table holds the given ingredients, and the view created from it.
 struct Fixture {
-    explicit Fixture(std::initializer_list<Herb> herbs) {
+    explicit Fixture(std::initializer_list<Herb> herbs, bool openTable = true) {
         MemTable &table = db.tIngredients;
-        table.open();
+        if (openTable)
+            table.open();
         for (const Herb &h : herbs) {
             table.append();
             table.fieldByName("HerbName").setString(h.name);
@@ -110,6 +111,7 @@ private slots:
     void ingredientDistance();
     void ingredientDistanceWithoutTwoPositions();
     void emptyCatalogue();
+    void closedTableStillCreatesView();
     void showClearsResultsKeepsInputs();
     void position_data();
     void position();
@@ -289,6 +291,17 @@ void TestCalculate::emptyCatalogue() {
     f.click("bCalcDistance");
     QCOMPARE(f.text("Label27"), QString());
     QVERIFY(f.failures.messages.isEmpty());
+}
+
+void TestCalculate::closedTableStillCreatesView() {
+    Fixture f({}, false);
+    QCOMPARE(f.failures.messages.size(), 1);
+    QVERIFY(f.view->isVisible());
+    QCOMPARE(f.find<QComboBox>("cbIngredient1")->count(), 0);
+    f.click("bCalcDistance");
+    f.click("bCalcPotency");
+    QCOMPARE(f.text("Label23"), "Potency: -7000");
+    QCOMPARE(f.failures.messages.size(), 1);
 }
 
 void TestCalculate::showClearsResultsKeepsInputs() {

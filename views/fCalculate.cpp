@@ -206,13 +206,13 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
     bClose->setAccessibleName(QStringLiteral("Close"));
 
     // The gradient panel's controls in their tab order, then the close button.
-    const QWidget *const order[] = {seDuration1,   seDuration2,   bCalculateDistPot, seXCoord1,
-                                    seYCoord1,     seXCoord2,     seYCoord2,         seXCoord3,
-                                    seYCoord3,     seDistance1,   seDistance2,       seDistance3,
-                                    bCalculatePos, sePDuration,   sePDistance,       bCalcPotency,
-                                    bCalcDistance, cbIngredient1, cbIngredient2,     bClose};
+    QWidget *const order[] = {seDuration1,   seDuration2,   bCalculateDistPot, seXCoord1,
+                              seYCoord1,     seXCoord2,     seYCoord2,         seXCoord3,
+                              seYCoord3,     seDistance1,   seDistance2,       seDistance3,
+                              bCalculatePos, sePDuration,   sePDistance,       bCalcPotency,
+                              bCalcDistance, cbIngredient1, cbIngredient2,     bClose};
     for (std::size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(const_cast<QWidget *>(order[i - 1]), const_cast<QWidget *>(order[i]));
+        setTabOrder(order[i - 1], order[i]);
 
     connectHandler(bCalculateDistPot, &SmoothButton::clicked, this,
                    [this] { bCalculateDistPotClick(); });
@@ -225,8 +225,6 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
 }
 
 void TCalculate::FormCreate() {
-    m_names->setStringList({});
-    HerbPos.clear();
     MemTable &table = m_db.tIngredients;
     HerbPos = buildHerbPos(table);
     Field herbName = table.fieldByName("HerbName");
