@@ -1,7 +1,216 @@
 #include "fHerbList.h"
 
-THerbList::THerbList(TSystemDB &, QWidget *parent)
-    : TForm(parent) {
+#include "common/Failure.h"
+#include "common/Rounding.h"
+#include "data/dSystemDB.h"
+#include "views/HerbListModel.h"
+#include "widgets/Controls.h"
+#include "widgets/CtrlGrid.h"
+#include "widgets/Fonts.h"
+#include "widgets/Handlers.h"
+#include "widgets/Shader.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <cstdint>
+
+namespace {
+
+const QColor SkyBlue(166, 202, 240);
+const QColor Silver(192, 192, 192);
+
+// A 24 x 24 type picture, drawn at the screen's pixel density.
+QLabel *typePicture(QWidget *parent, const char *name, QPoint at, const char *artwork) {
+    auto *picture = TForm::place<QLabel>(parent, name, QRect(at, QSize(24, 24)));
+    picture->setScaledContents(true);
+    picture->setCursor(Qt::PointingHandCursor);
+    const QIcon icon(QStringLiteral(":/images/%1.svg").arg(QLatin1String(artwork)));
+    picture->setPixmap(icon.pixmap(QSize(24, 24), qApp->devicePixelRatio()));
+    return picture;
+}
+
+// A transparent sky blue label sized to its text.
+// Named "lbl" and its text without blanks.
+QLabel *skyLabel(QWidget *parent, QPoint at, const char *text, int pixels) {
+    const QByteArray name = "lbl" + QByteArray(text).replace(' ', "");
+    auto *label =
+        TForm::place<QLabel>(parent, name.constData(), QRect(at, QSize()), QLatin1String(text));
+    label->setAutoFillBackground(false);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setFont(uiFont(pixels, true));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, SkyBlue);
+    label->setPalette(palette);
+    label->adjustSize();
+    return label;
+}
+
+// The row panel: the texts of the data labels and the ten separators.
+PanelTemplate rowPanel() {
+    PanelTemplate panel;
+    panel.panelSize = QSize(774, 30);
+    const auto centred = [](int x, int width, HerbListModel::Column column) {
+        return PanelText{QRect(x, 4, width, 20), column, Qt::AlignHCenter};
+    };
+    panel.texts = {PanelText{QRect(45, 5, 179, 20), HerbListModel::Name, Qt::AlignLeft},
+                   centred(232, 57, HerbListModel::RoundX),
+                   centred(295, 57, HerbListModel::RoundY),
+                   centred(367, 66, HerbListModel::Potency),
+                   centred(447, 40, HerbListModel::Str),
+                   centred(497, 40, HerbListModel::Dex),
+                   centred(544, 40, HerbListModel::End),
+                   centred(591, 40, HerbListModel::Spd),
+                   centred(639, 40, HerbListModel::Con),
+                   centred(687, 40, HerbListModel::Foc),
+                   centred(735, 40, HerbListModel::Per)};
+    for (int x : {230, 291, 355, 443, 491, 541, 588, 636, 684, 732})
+        panel.separators.emplace_back(x, -1, 1, 32);
+    panel.separatorColor = QColor(255, 255, 193);
+    return panel;
+}
+
+// Rounds half to even into the range an integer field can be asked to take; a value beyond any
+// integer is an invalid operation.
+std::int64_t roundedValue(double value) {
+    const double rounded = roundHalfEven(value);
+    if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0))
+        throw Failure("Invalid floating point operation");
+    return static_cast<std::int64_t>(rounded);
+}
+
+} // namespace
+
+std::vector<FieldDef> THerbList::fields() {
+    std::vector<FieldDef> defs = TSystemDB::ingredientFields();
+    for (const char *name : {"RoundX", "RoundY"}) {
+        FieldDef def;
+        def.name = name;
+        def.type = FieldType::Integer;
+        defs.push_back(def);
+    }
+    return defs;
+}
+
+THerbList::THerbList(TSystemDB &db, QWidget *parent)
+    : TForm(parent)
+    , tIngredients("tIngredients", fields())
+    , DataSource1(new HerbListModel(tIngredients, this))
+    , m_db(db) {
     setObjectName(QStringLiteral("HerbList"));
-    resize(860, 730);
+    setWindowTitle(QStringLiteral("HerbList"));
+    setFont(uiFont(11));
+    resize(844, 692);
+
+    LMDPanelFill6 = place<PanelFill>(this, "LMDPanelFill6", rect());
+    LMDPanelFill6->setBevel(3, QColor(90, 115, 148), QColor(198, 206, 222));
+    auto *fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(LMDPanelFill6);
+
+    Shader17 = place<TShader>(LMDPanelFill6, "Shader17", QRect(23, 10, 814, 634));
+    Shader17->setFromColor(6960384);
+    Shader17->setToColor(6960384);
+    Shader17->setDirection(false);
+
+    lblHeader = place<SmoothLabel>(Shader17, "lblHeader", QRect(16, 5, 785, 34),
+                                   QStringLiteral("Ingredient List"));
+    lblHeader->setFont(uiFont(24, true, QStringLiteral("Arial")));
+    lblHeader->setColors(QColor(197, 222, 255), QColor(224, 234, 246));
+    lblHeader->setShadowColors(Qt::white, Silver, QPoint(0, 0));
+    Shape6 = place<Shape>(Shader17, "Shape6", QRect(8, 41, 798, 2));
+    Shape6->setPenColor(Silver);
+
+    imgHerb = typePicture(Shader17, "imgHerb", {15, 48}, "herb");
+    imgFish = typePicture(Shader17, "imgFish", {15, 80}, "fish");
+    imgMushroom = typePicture(Shader17, "imgMushroom", {95, 48}, "mushroom");
+    imgOther = typePicture(Shader17, "imgOther", {95, 80}, "other");
+    legendLabels = {
+        skyLabel(Shader17, {45, 52}, "Herb", 13), skyLabel(Shader17, {45, 84}, "Fish", 13),
+        skyLabel(Shader17, {125, 52}, "Mushroom", 13), skyLabel(Shader17, {125, 84}, "Other", 13)};
+    const struct {
+        int x;
+        const char *text;
+    } columns[] = {{13, "Type"},     {65, "Name"}, {248, "X Pos"}, {311, "Y Pos"},
+                   {379, "Potency"}, {460, "STR"}, {508, "DEX"},   {556, "END"},
+                   {604, "SPD"},     {652, "CON"}, {700, "FOC"},   {748, "PER"}};
+    for (std::size_t i = 0; i < headings.size(); ++i)
+        headings[i] = skyLabel(Shader17, {columns[i].x, 124}, columns[i].text, 16);
+
+    DBCtrlGrid1 = place<CtrlGrid>(LMDPanelFill6, "DBCtrlGrid1", QRect(34, 152, 791, 480));
+    DBCtrlGrid1->setFont(uiFont(13));
+    DBCtrlGrid1->setPanelTemplate(rowPanel());
+    DBCtrlGrid1->setSelectedColor(SkyBlue);
+    imgType = place<QLabel>(DBCtrlGrid1->templatePanel(), "imgType", QRect(7, 3, 24, 24));
+    imgType->setScaledContents(true);
+    imgType->setCursor(Qt::PointingHandCursor);
+    DBCtrlGrid1->setModel(DataSource1);
+    DBCtrlGrid1->setOnPaintPanel(
+        [this](CtrlGrid &grid, int panelIndex) { DBCtrlGrid1PaintPanel(grid, panelIndex); });
+    connectHandler(DBCtrlGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   [this] { DBCtrlGrid1CurrentChanged(); });
+
+    bClose = place<SmoothButton>(LMDPanelFill6, "bClose", QRect(25, 652, 170, 32));
+    bClose->setColors(QColor(48, 101, 90), QColor(64, 128, 128));
+    bClose->setCursor(Qt::PointingHandCursor);
+    bClose->setPicture(QIcon(QStringLiteral(":/images/close.svg")), QSize(128, 18));
+    bClose->setCaption(QStringLiteral("Load"));
+    bClose->setAccessibleName(QStringLiteral("Close"));
+    connectHandler(bClose, &SmoothButton::clicked, this, [this] { bCloseClick(); });
+
+    runHandler([this] { FormCreate(); });
+    // After a failure too, the list opens on the record the table's cursor stands on.
+    showCursorRecord();
+}
+
+void THerbList::FormCreate() {
+    const HerbListModel::Reload reload(*DataSource1);
+    tIngredients.close();
+    tIngredients.empty();
+    tIngredients.open();
+    m_db.sfCSV.loadFromFile(tIngredients, HerbsFile);
+
+    const Field herbX = tIngredients.fieldByName("HerbX");
+    const Field herbY = tIngredients.fieldByName("HerbY");
+    Field roundX = tIngredients.fieldByName("RoundX");
+    Field roundY = tIngredients.fieldByName("RoundY");
+    tIngredients.first();
+    while (!tIngredients.eof()) {
+        tIngredients.edit();
+        roundX.setInteger(roundedValue(herbX.asFloat()));
+        roundY.setInteger(roundedValue(herbY.asFloat()));
+        tIngredients.post();
+        tIngredients.next();
+    }
+    tIngredients.first();
+}
+
+void THerbList::DBCtrlGrid1PaintPanel(CtrlGrid &grid, int) {
+    imgType->clear();
+    const std::size_t record = grid.panelRecord();
+    if (DataSource1->text(record, HerbListModel::Type) == "Herb")
+        imgType->setPixmap(imgHerb->pixmap());
+    if (DataSource1->text(record, HerbListModel::Type) == "Fish")
+        imgType->setPixmap(imgFish->pixmap());
+    if (DataSource1->text(record, HerbListModel::Type) == "Mushroom")
+        imgType->setPixmap(imgMushroom->pixmap());
+    if (DataSource1->text(record, HerbListModel::Type) == "Other")
+        imgType->setPixmap(imgOther->pixmap());
+}
+
+void THerbList::showCursorRecord() {
+    if (tIngredients.recordCount() == 0)
+        return;
+    const QModelIndex current =
+        DataSource1->index(static_cast<int>(tIngredients.recNo()), HerbListModel::Type);
+    DBCtrlGrid1->setCurrentIndex(current);
+    DBCtrlGrid1->scrollTo(current);
+}
+
+void THerbList::DBCtrlGrid1CurrentChanged() {
+    const QModelIndex current = DBCtrlGrid1->currentIndex();
+    if (current.isValid())
+        moveToRecord(tIngredients, static_cast<std::size_t>(current.row()));
 }

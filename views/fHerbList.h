@@ -1,11 +1,55 @@
 #pragma once
 
+// THerbList: the whole catalogue as a scrolling list of row panels. FormCreate loads Herbs.csv
+// into the view's own table (never the shared one) and fills the rounded positions RoundX and
+// RoundY; the grid draws the visible records through the DataSource1 model, and
+// DBCtrlGrid1PaintPanel picks each row's type picture. Closing only hides the view: the table,
+// the current record and the scroll position stay for the next showing.
+
+#include "data/MemTable.h"
 #include "widgets/Form.h"
 
+#include <array>
+#include <vector>
+
+class CtrlGrid;
+class HerbListModel;
+class PanelFill;
+class QLabel;
+class Shape;
+class SmoothButton;
+class SmoothLabel;
+class TShader;
 class TSystemDB;
 
 class THerbList : public TForm {
     Q_OBJECT
 public:
     explicit THerbList(TSystemDB &db, QWidget *parent = nullptr);
+
+    // The table's fields: the ingredient record and the two rounded coordinates.
+    static std::vector<FieldDef> fields();
+
+    MemTable tIngredients;
+    HerbListModel *DataSource1;
+
+    PanelFill *LMDPanelFill6;
+    TShader *Shader17;
+    SmoothLabel *lblHeader;
+    Shape *Shape6;
+    QLabel *imgHerb, *imgFish, *imgMushroom, *imgOther;
+    std::array<QLabel *, 4> legendLabels;
+    std::array<QLabel *, 12> headings;
+    CtrlGrid *DBCtrlGrid1;
+    QLabel *imgType; // the type cell of the grid's template panel
+    SmoothButton *bClose;
+
+private:
+    void FormCreate();
+    void DBCtrlGrid1PaintPanel(CtrlGrid &grid, int panelIndex);
+    // The grid's current row follows the table's cursor and the other way round.
+    void showCursorRecord();
+    void DBCtrlGrid1CurrentChanged();
+
+    TSystemDB &m_db;
 };

@@ -1,0 +1,128 @@
+#include "CtrlGrid.h"
+
+#include "common/FailureHandler.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// A vertical scroll bar whose width the grid decides.
+class GridScrollBar : public QScrollBar {
+public:
+    explicit GridScrollBar(QWidget *parent)
+        : QScrollBar(Qt::Vertical, parent) {}
+    void setExtent(int extent) {
+        m_extent = extent;
+        updateGeometry();
+    }
+    QSize sizeHint() const override {
+        const QSize hint = QScrollBar::sizeHint();
+        return {m_extent > 0 ? m_extent : hint.width(), hint.height()};
+    }
+
+private:
+    int m_extent = 0;
+};
+
+// Paints each row as a panel of the grid's template.
+class PanelDelegate : public QStyledItemDelegate {
+public:
+    explicit PanelDelegate(CtrlGrid *grid)
+        : QStyledItemDelegate(grid)
+        , m_grid(grid) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
+        runHandler([&] { m_grid->drawPanel(*painter, option.rect.topLeft(), index); });
+    }
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override {
+        return m_grid->panelTemplate().panelSize;
+    }
+
+private:
+    CtrlGrid *m_grid;
+};
+
+} // namespace
+
+CtrlGrid::CtrlGrid(QWidget *parent)
+    : QListView(parent)
+    , m_templatePanel(new QWidget(this)) {
+    m_templatePanel->setObjectName(QStringLiteral("templatePanel"));
+    m_templatePanel->hide();
+    setVerticalScrollBar(new GridScrollBar(this));
+    setItemDelegate(new PanelDelegate(this));
+    setUniformItemSizes(true);
+    setSpacing(0);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void CtrlGrid::setPanelTemplate(PanelTemplate panel) {
+    m_template = std::move(panel);
+    m_templatePanel->resize(m_template.panelSize);
+    fitScrollBar();
+    scheduleDelayedItemsLayout();
+}
+
+void CtrlGrid::setSelectedColor(const QColor &color) {
+    if (color == m_selectedColor)
+        return;
+    m_selectedColor = color;
+    viewport()->update();
+}
+
+void CtrlGrid::resizeEvent(QResizeEvent *event) {
+    fitScrollBar();
+    QListView::resizeEvent(event);
+}
+
+void CtrlGrid::fitScrollBar() {
+    if (auto *bar = dynamic_cast<GridScrollBar *>(verticalScrollBar()))
+        bar->setExtent(std::max(0, width() - m_template.panelSize.width()));
+}
+
+void CtrlGrid::drawPanel(QPainter &painter, QPoint origin, const QModelIndex &index) {
+    const QRect panel(origin, m_template.panelSize);
+    painter.save();
+    painter.setClipRect(panel);
+    const bool current = index.row() == currentIndex().row();
+    painter.fillRect(panel, current ? m_selectedColor : palette().color(QPalette::Base));
+    // a thin raised edge: light above and to the left, dark below and to the right
+    const QRect edge = panel.adjusted(0, 0, -1, -1);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(edge.topLeft(), edge.topRight());
+    painter.drawLine(edge.topLeft(), edge.bottomLeft());
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(edge.bottomLeft(), edge.bottomRight());
+    painter.drawLine(edge.topRight(), edge.bottomRight());
+
+    if (m_onPaintPanel) {
+        m_panelRecord = static_cast<std::size_t>(index.row());
+        const int top = indexAt(QPoint(0, 0)).row();
+        runHandler([&] { m_onPaintPanel(*this, index.row() - std::max(top, 0)); });
+    }
+
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const QLabel *picture :
+         m_templatePanel->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        const QPixmap pixmap = picture->pixmap();
+        if (!pixmap.isNull())
+            painter.drawPixmap(picture->geometry().translated(origin), pixmap);
+    }
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    for (const PanelText &text : m_template.texts)
+        painter.drawText(text.rect.translated(origin), int(text.alignment | Qt::AlignTop),
+                         index.siblingAtColumn(text.column).data().toString());
+    for (const QRect &separator : m_template.separators)
+        painter.fillRect(separator.translated(origin), m_template.separatorColor);
+    painter.restore();
+}
