@@ -32,7 +32,7 @@ void writeCatalogue(const std::filesystem::path &path) {
     std::string text;
     text.reserve(recordCount * 90);
     for (std::size_t i = 0; i < recordCount; ++i) {
-        for (int w = 0; w < 3; ++w) {
+        for (int w = 0; w < 4; ++w) {
             text += words[word(rng)];
             text += ' ';
         }

@@ -135,6 +135,7 @@ struct Slot {
     Storage storage = Storage::Text;
     std::uint32_t offset = 0;
     std::uint32_t width = 0;
+    bool fullInt32 = false; // an integer field that takes the whole signed 32-bit range
 };
 
 } // namespace
@@ -204,6 +205,7 @@ struct MemTable::Impl {
             else
                 s = {Storage::Side, 0, 4};
             s.offset = static_cast<std::uint32_t>(std::min<std::size_t>(offset, UINT32_MAX));
+            s.fullInt32 = defs[i].type == FieldType::Integer || defs[i].type == FieldType::AutoInc;
             offset += s.width;
         }
         rowSize = std::max<std::size_t>(offset, 1);
@@ -376,6 +378,12 @@ struct MemTable::Impl {
         if (!hasCurrent())
             return std::nullopt;
         return raw(cur, f);
+    }
+    // The slot of a field that can take a write now, or null when a check must fail first.
+    const Slot *writableSlot(int f) const {
+        if (!isOpen || state == State::Browse || static_cast<std::size_t>(f) >= slots.size())
+            return nullptr;
+        return &slots[static_cast<std::size_t>(f)];
     }
     void checkWritable() const {
         checkOpen();
@@ -620,10 +628,16 @@ namespace {
 } // namespace
 
 void Field::setInteger(std::int64_t value) {
-    const FieldDef &fd = def();
-    m_table->d->checkWritable();
-    const Family family = familyOf(fd.type);
     MemTable::Impl &t = *m_table->d;
+    if (const Slot *s = t.writableSlot(m_index);
+        s && s->fullInt32 && value >= std::numeric_limits<std::int32_t>::min() &&
+        value <= std::numeric_limits<std::int32_t>::max()) {
+        t.setFixed(t.cur, m_index, static_cast<std::int32_t>(value));
+        return;
+    }
+    const FieldDef &fd = def();
+    t.checkWritable();
+    const Family family = familyOf(fd.type);
     switch (family) {
     case Family::Int32:
     case Family::Int64: {
@@ -650,9 +664,13 @@ void Field::setInteger(std::int64_t value) {
 }
 
 void Field::setFloat(double value) {
-    const FieldDef &fd = def();
-    m_table->d->checkWritable();
     MemTable::Impl &t = *m_table->d;
+    if (const Slot *s = t.writableSlot(m_index); s && s->storage == Storage::Double) {
+        t.setFixed(t.cur, m_index, value);
+        return;
+    }
+    const FieldDef &fd = def();
+    t.checkWritable();
     switch (familyOf(fd.type)) {
     case Family::Int32:
     case Family::Int64: {
@@ -698,9 +716,19 @@ void Field::setBoolean(bool value) {
 }
 
 void Field::setBytes(std::string_view bytes) {
-    const FieldDef &fd = def();
-    m_table->d->checkWritable();
     MemTable::Impl &t = *m_table->d;
+    if (const Slot *s = t.writableSlot(m_index); s && s->storage == Storage::Text) {
+        // An inline text: cut at the size, and at a NUL within it.
+        const std::size_t n = std::min<std::size_t>(bytes.size(), s->width);
+        const void *nul = n > 0 ? std::memchr(bytes.data(), 0, n) : nullptr;
+        t.setRaw(t.cur, m_index,
+                 bytes.substr(0, nul ? static_cast<std::size_t>(static_cast<const char *>(nul) -
+                                                                bytes.data())
+                                     : n));
+        return;
+    }
+    const FieldDef &fd = def();
+    t.checkWritable();
     const Family family = familyOf(fd.type);
     if (family != Family::Text && family != Family::Binary) {
         setString(bytes);
