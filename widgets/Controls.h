@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QIcon>
+#include <QProxyStyle>
 #include <QWidget>
 
 // White panel with a sunken inner bevel of the given width, border and light colours.
@@ -91,4 +92,16 @@ private:
     QIcon m_picture;
     QSize m_pictureSize;
     QString m_caption;
+};
+
+// The style for drop-down lists over the whole catalogue: the list drops down under its box as a
+// plain list of a few rows, instead of opening as a menu, which first measures every item.
+// Lists do not own their style: give it a parent that is destroyed after the lists using it.
+class DropDownStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption *option = nullptr,
+                  const QWidget *widget = nullptr,
+                  QStyleHintReturn *returnData = nullptr) const override;
 };
