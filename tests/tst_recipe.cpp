@@ -374,9 +374,11 @@ void TestRecipe::ingredientDiscAndLine() {
     QCOMPARE(m_view->imgBind[0]->brushColor(), color);
     QCOMPARE(m_view->imgBind[1]->brushColor(), White);
 
+    // the list's face, beside its text
     QComboBox *list = m_view->findChild<QComboBox *>(QLatin1String(baseList));
-    QCOMPARE(list->palette().color(QPalette::Button), listColor);
-    QCOMPARE(list->palette().color(QPalette::ButtonText), White);
+    const QImage face = list->grab().toImage();
+    QCOMPARE(at(face, 150, 10), listColor);
+    QCOMPARE(list->currentText(), QStringLiteral("Origin"));
 }
 
 void TestRecipe::swatchFollowsChosenCount() {

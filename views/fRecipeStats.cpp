@@ -194,25 +194,28 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
     for (int s = 0; s < BaseSlotCount; ++s) {
         const QByteArray name = "cbBase" + QByteArray::number(s + 1);
         QComboBox *list = dropDown(Shader17, name.constData(), QRect(16, 68 + 24 * s, 225, 21));
-        QPalette palette = list->palette();
-        const QColor background = qColor(baseListColor(s + 1));
-        for (QPalette::ColorRole role : {QPalette::Button, QPalette::Base, QPalette::Window})
-            palette.setColor(role, background);
-        for (QPalette::ColorRole role :
-             {QPalette::ButtonText, QPalette::Text, QPalette::WindowText})
-            palette.setColor(role, White);
-        list->setPalette(palette);
+        // A solid face in the slot's colour, its drop-down list too, white text on both.
+        list->setStyleSheet(QStringLiteral("QComboBox, QComboBox QAbstractItemView {"
+                                           " background-color: %1; color: white; }"
+                                           "QComboBox { border: 1px solid gray;"
+                                           " padding-left: 3px; }")
+                                .arg(qColor(baseListColor(s + 1)).name()));
         cbBase[s] = list;
     }
     for (int k = 0; k < IngredientSlotCount; ++k) {
         const QByteArray name = "cbIngredient" + QByteArray::number(k + 1);
         cbIngredient[k] = dropDown(Shader17, name.constData(), QRect(16, 260 + 24 * k, 205, 21));
     }
+    // Made after the lists, so that it outlives them.
+    auto *listStyle = new DropDownStyle;
+    listStyle->setParent(this);
     const std::vector<QComboBox *> all = lists();
     for (std::size_t i = 1; i < all.size(); ++i)
         setTabOrder(all[i - 1], all[i]);
-    for (QComboBox *list : all)
+    for (QComboBox *list : all) {
+        list->setStyle(listStyle);
         connectHandler(list, &QComboBox::currentIndexChanged, this, [this] { cbBase1Click(); });
+    }
 
     bClose = place<SmoothButton>(LMDPanelFill6, "bClose", QRect(25, 652, 170, 32));
     bClose->setColors(QColor(48, 101, 90), QColor(64, 128, 128));
