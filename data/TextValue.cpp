@@ -93,9 +93,20 @@ bool parseFloatText(std::string_view text, double &result, char decimalSeparator
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
 
+    // The digits are gathered into an integer on the way, for the common short texts.
+    std::uint64_t mantissa = 0;
+    std::size_t digitCount = 0;
+    const auto readDigits = [&] {
+        for (; i < text.size(); ++i) {
+            const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+            if (digit > 9)
+                break;
+            if (++digitCount <= 19)
+                mantissa = mantissa * 10 + digit;
+        }
+    };
     const std::size_t intBegin = i;
-    while (i < text.size() && isDigit(text[i]))
-        ++i;
+    readDigits();
     const std::size_t intEnd = i;
     std::size_t fracBegin = i;
     std::size_t fracEnd = i;
@@ -103,8 +114,7 @@ bool parseFloatText(std::string_view text, double &result, char decimalSeparator
     if (i < text.size() && text[i] == decimalSeparator) {
         separator = true;
         fracBegin = ++i;
-        while (i < text.size() && isDigit(text[i]))
-            ++i;
+        readDigits();
         fracEnd = i;
     }
     if (intBegin == intEnd && !separator)
@@ -130,6 +140,25 @@ bool parseFloatText(std::string_view text, double &result, char decimalSeparator
     if (skipBlanks(text, i) != text.size())
         return false;
 
+    // Up to fifteen digits and a power of ten up to 1e22 are both exact doubles, so one division
+    // or multiplication gives the correctly rounded value.
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const std::int64_t scale = exponent - static_cast<std::int64_t>(fracEnd - fracBegin);
+    if (digitCount <= 15 && scale >= -22 && scale <= 15) {
+        std::uint64_t power = 1;
+        for (std::int64_t k = 0; k < scale; ++k)
+            power *= 10;
+        if (scale <= 0 || mantissa <= (std::uint64_t{1} << 53) / power) {
+            const double m = static_cast<double>(mantissa);
+            const double value = scale < 0 ? m / powers[static_cast<std::size_t>(-scale)]
+                                           : m * static_cast<double>(power);
+            result = negative ? -value : value;
+            return true;
+        }
+    }
+
     // Leading zeros of the whole part and trailing zeros of the fraction carry no value.
     std::size_t intFirst = intBegin;
     while (intFirst < intEnd && text[intFirst] == '0')
@@ -141,28 +170,6 @@ bool parseFloatText(std::string_view text, double &result, char decimalSeparator
     if (intFirst == intEnd && fracLast == fracBegin) {
         result = zero;
         return true;
-    }
-
-    // Up to fifteen significant digits and a small power of ten are both exact doubles, so one
-    // division gives the correctly rounded value.
-    const std::size_t intDigits = intEnd - intFirst;
-    const std::size_t fracDigits = fracLast - fracBegin;
-    if (intDigits + fracDigits <= 15 && exponent > -20 && exponent < 20) {
-        std::int64_t mantissa = 0;
-        for (std::size_t k = intFirst; k < intEnd; ++k)
-            mantissa = mantissa * 10 + (text[k] - '0');
-        for (std::size_t k = fracBegin; k < fracLast; ++k)
-            mantissa = mantissa * 10 + (text[k] - '0');
-        const std::int64_t scale = exponent - static_cast<std::int64_t>(fracDigits);
-        if (scale >= -22 && scale <= 0) {
-            static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-            const double value =
-                static_cast<double>(mantissa) / powers[static_cast<std::size_t>(-scale)];
-            result = negative ? -value : value;
-            return true;
-        }
     }
 
     std::string clean;

@@ -1,4 +1,5 @@
 #include "common/Failure.h"
+#include "data/TextValue.h"
 #include "data/dSystemDB.h"
 
 #include <QDir>
@@ -8,8 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <charconv>
 #include <clocale>
 #include <fcntl.h>
+#include <random>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -121,6 +124,7 @@ private slots:
     void fieldCounts();
     void floatConversion_data();
     void floatConversion();
+    void floatTextIsNearestDouble();
     void integerConversion_data();
     void integerConversion();
     void textConversion_data();
@@ -440,6 +444,31 @@ void TestData::floatConversion() {
     QCOMPARE(r.failure, QString());
     db.tIngredients.first();
     QCOMPARE(db.tIngredients.fieldByName("HerbX").asFloat(), value);
+}
+
+void TestData::floatTextIsNearestDouble() {
+    // Random decimal texts of every length and exponent against the standard library's
+    // correctly rounded conversion.
+    std::mt19937 rng(7);
+    const auto pick = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
+    for (int n = 0; n < 200'000; ++n) {
+        std::string text = pick(0, 1) ? "-" : "";
+        for (int k = pick(0, 12); k > 0; --k)
+            text += static_cast<char>('0' + pick(0, 9));
+        text += '.';
+        for (int k = pick(text.size() < 3 ? 1 : 0, 12); k > 0; --k)
+            text += static_cast<char>('0' + pick(0, 9));
+        if (pick(0, 2) == 0)
+            text += "e" + std::to_string(pick(-30, 30));
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        double actual = 1;
+        QVERIFY2(parseFloatText(text, actual), text.c_str());
+        QVERIFY2(actual == expected && std::signbit(actual) == std::signbit(expected),
+                 text.c_str());
+    }
 }
 
 void TestData::integerConversion_data() {
