@@ -100,6 +100,7 @@ private slots:
     // the view
     void afterCreation();
     void emptyCatalogue();
+    void creationFailureIsReported();
     void baseSquares_data();
     void baseSquares();
     void ingredientDiscAndLine_data();
@@ -305,6 +306,26 @@ void TestRecipe::emptyCatalogue() {
     QCOMPARE(view.cbIngredient[0]->currentText(), QStringLiteral("Not Used"));
     QVERIFY(view.HerbPos.empty());
     QVERIFY(allWhite(view.imgPlot->image()));
+}
+
+// A catalogue without positions: FormCreate fails, the failure is reported, the view exists.
+void TestRecipe::creationFailureIsReported() {
+    TSystemDB db;
+    std::vector<FieldDef> fields = TSystemDB::ingredientFields();
+    std::erase_if(fields, [](const FieldDef &f) { return f.name == "HerbX"; });
+    db.tIngredients.setFieldDefs(fields);
+    db.tIngredients.open();
+    db.tIngredients.append();
+    db.tIngredients.fieldByName("HerbName").setString("Lost");
+    db.tIngredients.post();
+
+    auto view = std::make_unique<TRecipeStats>(db);
+    QCOMPARE(m_failures.size(), std::size_t(1));
+    QVERIFY(QString::fromStdString(m_failures.front()).contains(QLatin1String("HerbX")));
+    m_failures.clear();
+    QCOMPARE(view->findChildren<QComboBox *>().size(), 21);
+    view->cbBase[0]->setCurrentIndex(0); // the lists still work
+    QVERIFY(m_failures.empty());
 }
 
 void TestRecipe::baseSquares_data() {
