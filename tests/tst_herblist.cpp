@@ -1,0 +1,407 @@
+#include "app/fMain.h"
+#include "common/FailureHandler.h"
+#include "data/dSystemDB.h"
+#include "views/HerbListModel.h"
+#include "views/fHerbList.h"
+#include "widgets/Controls.h"
+#include "widgets/CtrlGrid.h"
+#include "widgets/ImageButton.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A working folder holding Herbs.csv with the given contents (none for nullptr), entered for the
+// fixture's lifetime.
+class CatalogueFolder {
+public:
+    explicit CatalogueFolder(const QByteArray *contents)
+        : m_previous(QDir::currentPath()) {
+        if (contents)
+            write(*contents);
+        QDir::setCurrent(m_dir.path());
+    }
+    ~CatalogueFolder() { QDir::setCurrent(m_previous); }
+    void write(const QByteArray &contents) {
+        QFile file(m_dir.filePath(QStringLiteral("Herbs.csv")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(contents);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+QByteArray catalogueLine(const QByteArray &name, const QByteArray &type, const QByteArray &x = "1",
+                         const QByteArray &y = "2") {
+    return name + ',' + type + ',' + x + ',' + y + ",50,1,2,3,4,5,6,7\r\n";
+}
+
+// A catalogue of count ingredients named Herb0, Herb1, ...
+QByteArray catalogue(int count) {
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += catalogueLine("Herb" + QByteArray::number(i), "Herb", QByteArray::number(i),
+                              QByteArray::number(-i));
+    return text;
+}
+
+QString cell(THerbList &view, int row, HerbListModel::Column column) {
+    return view.DataSource1->index(row, column).data().toString();
+}
+
+QStringList names(THerbList &view) {
+    QStringList list;
+    for (int row = 0; row < view.DataSource1->rowCount(); ++row)
+        list.append(cell(view, row, HerbListModel::Name));
+    return list;
+}
+
+QPixmap solidPixmap(QColor color) {
+    QPixmap pixmap(24, 24);
+    pixmap.fill(color);
+    return pixmap;
+}
+
+// Inside row panel row of the grid, clear of texts and separators.
+QPoint panelPoint(int row) {
+    return {3, row * 30 + 15};
+}
+
+const QColor SkyBlue(166, 202, 240);
+
+} // namespace
+
+class TestHerbList : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void layout();
+    void rounding_data();
+    void rounding();
+    void roundingBeyondIntegers_data();
+    void roundingBeyondIntegers();
+    void typePicture_data();
+    void typePicture();
+    void noRecords_data();
+    void noRecords();
+    void missingFile();
+    void badContentKeepsRecords();
+    void sixteenRowsFirstCurrent();
+    void keyboardMovesTheRecord();
+    void reopeningReadsNothing();
+
+private:
+    FailureHandler m_previous;
+    QStringList m_failures;
+};
+
+void TestHerbList::init() {
+    m_failures.clear();
+    m_previous = setFailureHandler(
+        [this](const std::string &message) { m_failures.append(QString::fromStdString(message)); });
+}
+
+void TestHerbList::cleanup() {
+    setFailureHandler(m_previous);
+    QVERIFY2(m_failures.isEmpty(), qPrintable(m_failures.join(QLatin1Char('\n'))));
+}
+
+void TestHerbList::layout() {
+    const QByteArray text = catalogue(3);
+    CatalogueFolder folder(&text);
+    TSystemDB db;
+    THerbList view(db);
+    QCOMPARE(view.tIngredients.name(), std::string("tIngredients"));
+    QCOMPARE(view.tIngredients.fieldCount(), 14);
+    QCOMPARE(view.tIngredients.fieldDefs()[12].name, std::string("RoundX"));
+    QCOMPARE(view.tIngredients.fieldDefs()[13].type, FieldType::Integer);
+
+    const struct {
+        const char *name;
+        QRect geometry;
+    } controls[] = {{"Shader17", {23, 10, 814, 634}}, {"lblHeader", {16, 5, 785, 34}},
+                    {"Shape6", {8, 41, 798, 2}},      {"imgHerb", {15, 48, 24, 24}},
+                    {"imgFish", {15, 80, 24, 24}},    {"imgMushroom", {95, 48, 24, 24}},
+                    {"imgOther", {95, 80, 24, 24}},   {"DBCtrlGrid1", {34, 152, 791, 480}},
+                    {"imgType", {7, 3, 24, 24}},      {"bClose", {25, 652, 170, 32}}};
+    for (const auto &c : controls) {
+        auto *control = view.findChild<QWidget *>(QLatin1String(c.name));
+        QVERIFY2(control, c.name);
+        QCOMPARE(control->geometry(), c.geometry);
+    }
+    QCOMPARE(view.lblHeader->text(), QStringLiteral("Ingredient List"));
+    QCOMPARE(view.headings[2]->text(), QStringLiteral("X Pos"));
+    QCOMPARE(view.headings[2]->pos(), QPoint(248, 124));
+    QCOMPARE(view.legendLabels[2]->text(), QStringLiteral("Mushroom"));
+    QCOMPARE(view.bClose->caption(), QStringLiteral("Load"));
+    QCOMPARE(view.bClose->cursor().shape(), Qt::PointingHandCursor);
+    // The panels take the grid's width but for the scroll bar.
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.DBCtrlGrid1->viewport()->size(), QSize(774, 480));
+}
+
+void TestHerbList::rounding_data() {
+    QTest::addColumn<QByteArray>("x");
+    QTest::addColumn<QByteArray>("y");
+    QTest::addColumn<QString>("xPos");
+    QTest::addColumn<QString>("yPos");
+
+    QTest::newRow("half to even, down") << QByteArray("12.5") << QByteArray("-6.5") << "12"
+                                        << "-6";
+    QTest::newRow("half to even, up") << QByteArray("13.5") << QByteArray("-7.5") << "14"
+                                      << "-8";
+    QTest::newRow("nearest") << QByteArray("2.49") << QByteArray("2.51") << "2"
+                             << "3";
+    QTest::newRow("empty position shows 0") << QByteArray("5") << QByteArray("") << "5"
+                                            << "0";
+    QTest::newRow("halves next to zero") << QByteArray("-0.5") << QByteArray("1.5") << "0"
+                                         << "2";
+}
+
+void TestHerbList::rounding() {
+    QFETCH(QByteArray, x);
+    QFETCH(QByteArray, y);
+    QFETCH(QString, xPos);
+    QFETCH(QString, yPos);
+
+    // The tested line carries rounded values of its own, which the rounding pass replaces.
+    const QByteArray text = catalogueLine("First", "Herb") + "Tested,Fish," + x + ',' + y +
+                            ",50,1,2,3,4,5,6,7,99,98\r\n" + catalogueLine("Last", "Other");
+    CatalogueFolder folder(&text);
+    TSystemDB db;
+    THerbList view(db);
+    QCOMPARE(names(view), (QStringList{"First", "Tested", "Last"}));
+    QCOMPARE(cell(view, 1, HerbListModel::RoundX), xPos);
+    QCOMPARE(cell(view, 1, HerbListModel::RoundY), yPos);
+    QCOMPARE(cell(view, 0, HerbListModel::RoundX), QStringLiteral("1"));
+    QCOMPARE(cell(view, 2, HerbListModel::Per), QStringLiteral("7"));
+    QCOMPARE(view.tIngredients.recNo(), std::size_t(0)); // the list opens at its top
+}
+
+void TestHerbList::roundingBeyondIntegers_data() {
+    QTest::addColumn<QByteArray>("x");
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("beyond 32 bits") << QByteArray("3e9") << "3000000000 is not a valid value";
+    QTest::newRow("beyond any integer") << QByteArray("1e300") << "Invalid floating point";
+}
+
+// A position no integer field can hold is reported; the records before it keep their values.
+void TestHerbList::roundingBeyondIntegers() {
+    QFETCH(QByteArray, x);
+    QFETCH(QString, failure);
+
+    const QByteArray text = catalogueLine("First", "Herb", "7.5") +
+                            catalogueLine("Far", "Fish", x) + catalogueLine("Last", "Other");
+    CatalogueFolder folder(&text);
+    TSystemDB db;
+    THerbList view(db);
+    QCOMPARE(m_failures.size(), 1);
+    QVERIFY2(m_failures[0].startsWith(failure), qPrintable(m_failures[0]));
+    m_failures.clear();
+    QCOMPARE(names(view), (QStringList{"First", "Far", "Last"}));
+    QCOMPARE(cell(view, 0, HerbListModel::RoundX), QStringLiteral("8"));
+    QCOMPARE(cell(view, 2, HerbListModel::RoundX), QString());
+}
+
+void TestHerbList::typePicture_data() {
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QColor>("picture");
+
+    const QColor none = Qt::white; // the panel shows through
+    QTest::newRow("Herb") << QByteArray("Herb") << QColor(Qt::red);
+    QTest::newRow("Fish") << QByteArray("Fish") << QColor(Qt::green);
+    QTest::newRow("Mushroom") << QByteArray("Mushroom") << QColor(Qt::blue);
+    QTest::newRow("Other") << QByteArray("Other") << QColor(Qt::magenta);
+    QTest::newRow("lower case") << QByteArray("herb") << none;
+    QTest::newRow("upper case") << QByteArray("HERB") << none;
+    QTest::newRow("trailing blank") << QByteArray("Herb ") << none;
+    QTest::newRow("leading blank") << QByteArray(" Herb") << none;
+    QTest::newRow("longer word") << QByteArray("Herbs") << none;
+    QTest::newRow("empty") << QByteArray("") << none;
+}
+
+// The row above the tested one is a fish and the row below a herb: each panel gets its own
+// picture, never the one left from the panel before.
+void TestHerbList::typePicture() {
+    QFETCH(QByteArray, type);
+    QFETCH(QColor, picture);
+
+    const QByteArray text = catalogueLine("Above", "Fish") + catalogueLine("Tested", type) +
+                            catalogueLine("Below", "Herb");
+    CatalogueFolder folder(&text);
+    TSystemDB db;
+    THerbList view(db);
+    view.imgHerb->setPixmap(solidPixmap(Qt::red));
+    view.imgFish->setPixmap(solidPixmap(Qt::green));
+    view.imgMushroom->setPixmap(solidPixmap(Qt::blue));
+    view.imgOther->setPixmap(solidPixmap(Qt::magenta));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    const QImage grid = view.DBCtrlGrid1->viewport()->grab().toImage();
+    const QPoint pictureCentre(7 + 12, 3 + 12);
+    QCOMPARE(grid.pixelColor(pictureCentre), QColor(Qt::green));
+    QCOMPARE(grid.pixelColor(pictureCentre + QPoint(0, 30)), picture);
+    QCOMPARE(grid.pixelColor(pictureCentre + QPoint(0, 60)), QColor(Qt::red));
+}
+
+void TestHerbList::noRecords_data() {
+    QTest::addColumn<QByteArray>("contents");
+
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("only line ends") << QByteArray("\r\n\n\r\r\n");
+}
+
+void TestHerbList::noRecords() {
+    QFETCH(QByteArray, contents);
+
+    CatalogueFolder folder(&contents);
+    TSystemDB db;
+    THerbList view(db);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.DataSource1->rowCount(), 0);
+    QVERIFY(!view.DBCtrlGrid1->currentIndex().isValid());
+    // No panel at all: the grid is its plain colour.
+    const QImage grid = view.DBCtrlGrid1->viewport()->grab().toImage();
+    for (int y = 0; y < grid.height(); y += 3)
+        for (int x = 0; x < grid.width(); x += 3)
+            QCOMPARE(grid.pixelColor(x, y), QColor(Qt::white));
+}
+
+void TestHerbList::missingFile() {
+    CatalogueFolder folder(nullptr);
+    TSystemDB db;
+    THerbList view(db);
+    QCOMPARE(m_failures.size(), 1);
+    QVERIFY2(m_failures[0].startsWith(QStringLiteral("Cannot open file \"")),
+             qPrintable(m_failures[0]));
+    m_failures.clear();
+    QCOMPARE(view.DataSource1->rowCount(), 0);
+    view.show(); // the view still opens
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(m_failures.isEmpty());
+}
+
+// The reader stops at a bad value; the records it kept show, with empty rounded cells.
+void TestHerbList::badContentKeepsRecords() {
+    const QByteArray text =
+        catalogueLine("First", "Herb", "1.5") + catalogueLine("Second", "Fish", "2.5") +
+        "Third,Other,3.5,4,10,abc,1,1,1,1,1,1\r\n" + catalogueLine("Never read", "Herb");
+    CatalogueFolder folder(&text);
+    TSystemDB db;
+    THerbList view(db);
+    QCOMPARE(m_failures,
+             QStringList{QStringLiteral("'abc' is not a valid integer value for field 'HerbStr'")});
+    m_failures.clear();
+    QCOMPARE(names(view), (QStringList{"First", "Second", "Third"}));
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(cell(view, row, HerbListModel::RoundX), QString());
+        QCOMPARE(cell(view, row, HerbListModel::RoundY), QString());
+    }
+    QCOMPARE(cell(view, 2, HerbListModel::Potency), QStringLiteral("10"));
+    QCOMPARE(cell(view, 2, HerbListModel::Str), QString());
+    // The grid shows the record the table's cursor stands on.
+    QCOMPARE(std::size_t(view.DBCtrlGrid1->currentIndex().row()), view.tIngredients.recNo());
+}
+
+void TestHerbList::sixteenRowsFirstCurrent() {
+    const QByteArray text = catalogue(40);
+    CatalogueFolder folder(&text);
+    TSystemDB db;
+    THerbList view(db);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    CtrlGrid *grid = view.DBCtrlGrid1;
+
+    QCOMPARE(grid->currentIndex().row(), 0);
+    QCOMPARE(grid->indexAt(QPoint(5, 0)).row(), 0);
+    QCOMPARE(grid->indexAt(QPoint(5, 479)).row(), 15);
+    QCOMPARE(grid->verticalScrollBar()->maximum(), 40 - 16);
+    const QImage shown = grid->viewport()->grab().toImage();
+    QCOMPARE(shown.pixelColor(panelPoint(0)), SkyBlue);
+    for (int row = 1; row < 16; ++row)
+        QCOMPARE(shown.pixelColor(panelPoint(row)), QColor(Qt::white));
+
+    grid->verticalScrollBar()->setValue(24); // the scroll bar reaches the last record
+    QCOMPARE(grid->indexAt(QPoint(5, 479)).row(), 39);
+    QCOMPARE(grid->currentIndex().row(), 0); // scrolling moves no record
+}
+
+void TestHerbList::keyboardMovesTheRecord() {
+    const QByteArray text = catalogue(40);
+    CatalogueFolder folder(&text);
+    TSystemDB db;
+    THerbList view(db);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    CtrlGrid *grid = view.DBCtrlGrid1;
+    grid->setFocus();
+
+    const struct {
+        Qt::Key key;
+        int row;
+    } moves[] = {{Qt::Key_Down, 1},
+                 {Qt::Key_Down, 2},
+                 {Qt::Key_Up, 1},
+                 {Qt::Key_End, 39},
+                 {Qt::Key_Up, 38},
+                 {Qt::Key_Home, 0},
+                 {Qt::Key_PageDown, grid->indexAt(QPoint(5, 479)).row()}};
+    for (const auto &move : moves) {
+        QTest::keyClick(grid, move.key);
+        QCOMPARE(grid->currentIndex().row(), move.row);
+        QCOMPARE(view.tIngredients.recNo(), std::size_t(move.row));
+        QVERIFY(!view.tIngredients.eof());
+        QCOMPARE(QString::fromStdString(view.tIngredients.fieldByName("HerbName").asString()),
+                 QStringLiteral("Herb%1").arg(move.row));
+    }
+    QTest::keyClick(grid, Qt::Key_End);
+    const QImage shown = grid->viewport()->grab().toImage();
+    QCOMPARE(shown.pixelColor(panelPoint(15)), SkyBlue); // the last record, at the bottom
+    QCOMPARE(shown.pixelColor(panelPoint(14)), QColor(Qt::white));
+}
+
+// Closing hides the view; opening it again shows the same rows without reading the file.
+void TestHerbList::reopeningReadsNothing() {
+    const QByteArray text = catalogue(40);
+    CatalogueFolder folder(&text);
+    TSystemDB db;
+    TMain main;
+    main.setSystemDB(db);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    auto *button = main.findChild<TOrvexImageButton *>(QStringLiteral("bIngredients"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto *view = qobject_cast<THerbList *>(main.view(QStringLiteral("HerbList")));
+    QVERIFY(view);
+    QVERIFY(view->isVisible());
+    QTest::keyClick(view->DBCtrlGrid1, Qt::Key_End);
+    const int top = view->DBCtrlGrid1->verticalScrollBar()->value();
+
+    folder.write(catalogueLine("Changed", "Fish"));
+    QTest::mouseClick(view->bClose, Qt::LeftButton);
+    QVERIFY(!view->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(main.view(QStringLiteral("HerbList")), view);
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->DataSource1->rowCount(), 40);
+    QCOMPARE(cell(*view, 0, HerbListModel::Name), QStringLiteral("Herb0"));
+    QCOMPARE(view->DBCtrlGrid1->currentIndex().row(), 39);
+    QCOMPARE(view->tIngredients.recNo(), std::size_t(39));
+    QCOMPARE(view->DBCtrlGrid1->verticalScrollBar()->value(), top);
+}
+
+QTEST_MAIN(TestHerbList)
+#include "tst_herblist.moc"
