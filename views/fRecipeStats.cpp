@@ -158,7 +158,6 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
     , m_db(db)
     , m_names(new HerbNameModel(this)) {
     setObjectName(QStringLiteral("RecipeStats"));
-    setWindowTitle(QStringLiteral("Recipe Stats"));
     resize(844, 692);
 
     LMDPanelFill6 = place<PanelFill>(this, "LMDPanelFill6", rect());
