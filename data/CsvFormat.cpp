@@ -244,18 +244,42 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// The items of a definition: separated by commas and by runs of blanks; an item in double quotes
-// may hold both, and two double quotes inside it stand for one.
-std::vector<std::string> splitItems(std::string_view text) {
-    std::vector<std::string> items;
+// The items of a definition line. Only the first five and the last two are ever used, so only
+// they are kept, however long the line.
+struct Items {
+    std::size_t count = 0;
+    std::vector<std::string> head;
+    std::string beforeLast;
+    std::string last;
+
+    void add(std::string_view item) {
+        if (count < 5)
+            head.emplace_back(item);
+        beforeLast.swap(last);
+        last.assign(item);
+        ++count;
+    }
+    const std::string &at(std::size_t index) const {
+        if (index >= count)
+            throw Failure("List index out of bounds (" +
+                          integerText(static_cast<std::int64_t>(index)) + ")");
+        return head[index];
+    }
+};
+
+// Items are separated by commas and by runs of blanks; an item in double quotes may hold both,
+// and two double quotes inside it stand for one.
+Items splitItems(std::string_view text) {
+    Items items;
     std::size_t i = 0;
     const auto skipBlanks = [&] {
         while (i < text.size() && isBlank(text[i]))
             ++i;
     };
     skipBlanks();
+    std::string item;
     while (i < text.size()) {
-        std::string item;
+        item.clear();
         if (text[i] == '"') {
             for (++i; i < text.size(); ++i) {
                 if (text[i] != '"') {
@@ -269,25 +293,19 @@ std::vector<std::string> splitItems(std::string_view text) {
                 }
             }
         }
-        while (i < text.size() && text[i] != ',' && !isBlank(text[i]))
-            item += text[i++];
-        items.push_back(std::move(item));
+        const std::size_t end = std::min(text.find_first_of(", \t", i), text.size());
+        item.append(text.substr(i, end - i));
+        i = end;
+        items.add(item);
         skipBlanks();
         if (i < text.size() && text[i] == ',') {
             ++i;
             skipBlanks();
             if (i == text.size())
-                items.emplace_back();
+                items.add({});
         }
     }
     return items;
-}
-
-const std::string &item(const std::vector<std::string> &items, std::size_t index) {
-    if (index >= items.size())
-        throw Failure("List index out of bounds (" + integerText(static_cast<std::int64_t>(index)) +
-                      ")");
-    return items[index];
 }
 
 int definitionInteger(const std::string &text) {
@@ -306,20 +324,22 @@ FieldDef fieldDefinition(std::string_view line, std::string_view firstField) {
     const std::size_t eq = line.find('=');
     FieldDef def;
     def.name = std::string(line.substr(0, eq));
-    std::vector<std::string> items =
+    const Items items =
         splitItems(eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1));
 
     def.required = contains(line, ",REQ");
     def.readOnly = contains(line, ",RO");
     def.visible = !contains(line, ",INV");
-    if (items.size() > 6) {
-        def.defaultExpression = items.back();
-        items.pop_back();
+    // Past six items the last is the default expression; past five the last remaining one is
+    // the kind.
+    if (items.count > 6) {
+        def.defaultExpression = items.last;
+        def.kind = kindNamed(items.beforeLast);
+    } else if (items.count == 6) {
+        def.kind = kindNamed(items.last);
     }
-    if (items.size() > 5)
-        def.kind = kindNamed(items.back());
 
-    const std::string &typeName = item(items, 0);
+    const std::string &typeName = items.at(0);
     bool supported = false;
     for (const TypeName &t : supportedTypes) {
         if (typeName == t.name) {
@@ -331,20 +351,20 @@ FieldDef fieldDefinition(std::string_view line, std::string_view firstField) {
     if (!supported)
         throw Failure("Unknown field type (" + typeName + ") in CSV file. (" +
                       std::string(firstField) + ")");
-    def.size = definitionInteger(item(items, 1));
-    def.displayLabel = item(items, 2);
-    def.editMask = item(items, 3);
-    def.displayWidth = definitionInteger(item(items, 4));
+    def.size = definitionInteger(items.at(1));
+    def.displayLabel = items.at(2);
+    def.editMask = items.at(3);
+    def.displayWidth = definitionInteger(items.at(4));
     return def;
 }
 
 IndexDef indexDefinition(std::string_view line) {
     const std::size_t eq = line.find('=');
-    const std::vector<std::string> items =
+    const Items items =
         splitItems(eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1));
     IndexDef def;
-    def.fields = item(items, 0);
-    def.name = item(items, 1);
+    def.fields = items.at(0);
+    def.name = items.at(1);
     def.caseInsensitive = contains(line, ",CASE");
     def.descending = contains(line, ",DESC");
     def.unique = contains(line, ",UNIQ");

@@ -850,6 +850,9 @@ void TestData::hostileInputs_data() {
     QTest::newRow("100000 columns") << wide + "\n" + wide << 2 << QString();
     QTest::newRow("1000000 blank lines")
         << QByteArray(1'000'000, '\n') + fullLine + QByteArray(1'000'000, '\r') << 1 << QString();
+    QByteArray manyItems = "@@TABLEDEF START@@\nA=String,5,,,5";
+    manyItems += QByteArray(" x").repeated(4 << 20) + "\n@@TABLEDEF END@@\nabc";
+    QTest::newRow("4 million definition items") << manyItems << 1 << QString();
     QByteArray defs = "@@TABLEDEF START@@\n";
     for (int i = 0; i < 100'000; ++i)
         defs += "F" + QByteArray::number(i) + "=Integer,0,,,5\n";
