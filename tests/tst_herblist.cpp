@@ -334,6 +334,12 @@ void TestHerbList::sixteenRowsFirstCurrent() {
     for (int row = 1; row < 16; ++row)
         QCOMPARE(shown.pixelColor(panelPoint(row)), QColor(Qt::white));
 
+    // The type pictures of the rows take the hand cursor of the template's picture.
+    QTest::mouseMove(grid->viewport(), QPoint(7 + 12, 30 + 3 + 12));
+    QCOMPARE(grid->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(grid->viewport(), QPoint(100, 30 + 15));
+    QCOMPARE(grid->viewport()->cursor().shape(), Qt::ArrowCursor);
+
     grid->verticalScrollBar()->setValue(24); // the scroll bar reaches the last record
     QCOMPARE(grid->indexAt(QPoint(5, 479)).row(), 39);
     QCOMPARE(grid->currentIndex().row(), 0); // scrolling moves no record

@@ -3,6 +3,7 @@
 #include "common/FailureHandler.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -63,6 +64,7 @@ CtrlGrid::CtrlGrid(QWidget *parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    viewport()->setMouseTracking(true);
 }
 
 void CtrlGrid::setPanelTemplate(PanelTemplate panel) {
@@ -82,6 +84,18 @@ void CtrlGrid::setSelectedColor(const QColor &color) {
 void CtrlGrid::resizeEvent(QResizeEvent *event) {
     fitScrollBar();
     QListView::resizeEvent(event);
+}
+
+void CtrlGrid::mouseMoveEvent(QMouseEvent *event) {
+    QListView::mouseMoveEvent(event);
+    const QPoint at = event->position().toPoint();
+    const QModelIndex index = indexAt(at);
+    const QWidget *control =
+        index.isValid() ? m_templatePanel->childAt(at - visualRect(index).topLeft()) : nullptr;
+    if (control && control->testAttribute(Qt::WA_SetCursor))
+        viewport()->setCursor(control->cursor());
+    else
+        viewport()->unsetCursor();
 }
 
 void CtrlGrid::fitScrollBar() {

@@ -57,6 +57,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Over a template control with a cursor of its own, the pointer takes that cursor.
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     // The scroll bar takes the width the panels leave.
