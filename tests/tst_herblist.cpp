@@ -397,6 +397,10 @@ void TestHerbList::reopeningReadsNothing() {
     const int top = view->DBCtrlGrid1->verticalScrollBar()->value();
 
     folder.write(catalogueLine("Changed", "Fish"));
+    // Showing the main window again reloads the shared table, never the view's own.
+    main.hide();
+    main.show();
+    QCOMPARE(db.tIngredients.recordCount(), std::size_t(1));
     QTest::mouseClick(view->bClose, Qt::LeftButton);
     QVERIFY(!view->isVisible());
     QTest::mouseClick(button, Qt::LeftButton);
