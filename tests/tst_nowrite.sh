@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that a session writes no file. Runs, with their file system calls traced by strace:
-# the program itself through start-up in three working folders (a good catalogue, one with a bad
-# integer, none at all), then the session driver, which does the same and goes on through every
+# the program itself through start-up in working folders with a good catalogue, one with a bad
+# integer, one that defines a table without most ingredient fields, and none at all, then the session driver, which does the same and goes on through every
 # view and control. Fails when a traced process opens a file for writing (O_WRONLY, O_RDWR,
 # O_CREAT, O_TRUNC) or creates, renames or removes one.
 # Usage: tst_nowrite.sh TAVRIN DRIVER CATALOGUE
@@ -9,18 +9,20 @@ set -euo pipefail
 tavrin=$(realpath "$1") driver=$(realpath "$2") catalogue=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/good" "$work/badint" "$work/missing" "$work/cache"
+mkdir "$work/good" "$work/badint" "$work/fewfields" "$work/missing" "$work/cache"
 mkdir -m 700 "$work/runtime"
 cp "$catalogue" "$work/good/Herbs.csv"
 printf 'Ashen Sage,Herb,10,20,5,1,2,3,4,5,6,7\r\nCave Morel,Mushroom,1,2,3,7x,0,0,0,0,0,0\r\n' \
     >"$work/badint/Herbs.csv"
+printf '@@TABLEDEF START@@\r\nHerbName=String,30,"","",30,Data\r\n@@TABLEDEF END@@\r\nAsh\r\n' \
+    >"$work/fewfields/Herbs.csv"
 # A desktop session's runtime folder (else Qt creates one in /tmp) and a cache folder of its own.
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache"
 calls=open,openat,creat,rename,renameat,renameat2,unlink,unlinkat,mkdir,mkdirat
 
 # The program has no way to end by itself: each start-up runs for a few seconds, then it is
 # stopped.
-for folder in good badint missing; do
+for folder in good badint fewfields missing; do
     (cd "$work/$folder" && strace -f -qq -e trace=$calls -o "$work/tavrin-$folder.log" \
         timeout -s TERM 3 "$tavrin") >"$work/tavrin-$folder.out" 2>&1 || true
     grep -q 'openat(.*Herbs.csv' "$work/tavrin-$folder.log" ||
@@ -28,7 +30,7 @@ for folder in good badint missing; do
 done
 
 strace -f -qq -e trace=$calls -o "$work/driver.log" "$driver" \
-    "$work/good=ok" "$work/badint=is not a valid integer value for field 'HerbStr'" \
+    "$work/good=ok" "$work/badint=is not a valid integer value for field 'HerbStr'" "$work/fewfields=ok" \
     "$work/missing=Cannot open file \"$work/missing/Herbs.csv\". No such file or directory" ||
     { echo "driver failed"; exit 1; }
 

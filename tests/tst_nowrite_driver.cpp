@@ -1,8 +1,8 @@
 // Drives the program's own objects through a whole session in each working folder given on the
 // command line: start-up (which loads Herbs.csv), every view, every control of every view (each
-// drop-down list through its entries, each spin edit at 0 and at other values, each button),
-// redraws, and the views' close buttons. Failures are recorded and printed instead of shown.
-// tst_nowrite.sh runs it under strace to check that nothing is written.
+// grid scrolled and browsed, each drop-down list through its entries, each spin edit at 0 and at
+// other values, each button), redraws, and the views' close buttons. Failures are recorded and
+// printed instead of shown. tst_nowrite.sh runs it under strace to check that nothing is written.
 //
 // Usage: tst_nowrite_driver FOLDER=EXPECT...; EXPECT is "ok" (no failure at start-up) or a text
 // the start-up failure must contain. Exits non-zero when an expectation is not met.
@@ -13,11 +13,13 @@
 #include "widgets/ImageButton.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 
@@ -28,6 +30,7 @@ namespace {
 
 struct Counts {
     int views = 0;
+    int grids = 0;
     int lists = 0;
     int spins = 0;
     int buttons = 0;
@@ -51,10 +54,25 @@ void setSpin(QAbstractSpinBox *spin, double value) {
     }
 }
 
+// Scrolls a grid to its end and back and moves its current row with the keys.
+void browse(QAbstractItemView *grid) {
+    grid->setFocus();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End,
+                              Qt::Key_PageUp, Qt::Key_Up, Qt::Key_Home}) {
+        QTest::keyClick(grid, key);
+        settle();
+    }
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    settle();
+    grid->verticalScrollBar()->setValue(0);
+    settle();
+}
+
 // Every control of one shown view, twice: once with all spin edits at 0 (the tools' fault cases),
 // once with distinct values; the close button last.
 void exercise(QWidget *view, Counts &counts) {
     ++counts.views;
+    const auto grids = view->findChildren<QAbstractItemView *>();
     const auto lists = view->findChildren<QComboBox *>();
     const auto spins = view->findChildren<QAbstractSpinBox *>();
     QList<QAbstractButton *> buttons;
@@ -67,6 +85,13 @@ void exercise(QWidget *view, Counts &counts) {
     }
 
     for (int pass = 0; pass < 2; ++pass) {
+        for (QAbstractItemView *grid : grids) {
+            // A drop-down list's popup is an item view too; it is driven through its list.
+            if (!grid->isVisible())
+                continue;
+            browse(grid);
+            ++counts.grids;
+        }
         for (int i = 0; i < lists.size(); ++i) {
             QComboBox *list = lists[i];
             for (int entry = -1; entry < std::min(list->count(), 4); ++entry) {
@@ -159,7 +184,8 @@ int main(int argc, char *argv[]) {
             ok = false;
         }
     }
-    std::printf("exercised %d view(s), %d list(s), %d spin edit(s), %d button click(s)\n",
-                counts.views, counts.lists, counts.spins, counts.buttons);
+    std::printf("exercised %d view(s), %d grid(s), %d list(s), %d spin edit(s), %d button "
+                "click(s)\n",
+                counts.views, counts.grids, counts.lists, counts.spins, counts.buttons);
     return ok ? 0 : 1;
 }
