@@ -5,6 +5,7 @@
 #include "data/TextValue.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -50,6 +51,26 @@ const char *findLineEnd(const char *p, const char *end) {
                 return p;
     }
     return end;
+}
+
+// The first c in [p, end), or end; eight bytes at a time.
+const char *findByte(const char *p, const char *end, char c) {
+    static_assert(std::endian::native == std::endian::little, "the lowest byte comes first");
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const std::uint64_t pattern = ones * static_cast<unsigned char>(c);
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        word ^= pattern;
+        // The lowest flagged byte is the first zero byte, that is the first c.
+        if (const std::uint64_t zeros = (word - ones) & ~word & highs)
+            return p + __builtin_ctzll(zeros) / 8;
+        p += 8;
+    }
+    while (p < end && *p != c)
+        ++p;
+    return p;
 }
 
 std::string osReason(int error) {
@@ -175,8 +196,7 @@ public:
         const char *p = begin;
         // A line never holds a line end, so only another record delimiter needs a look.
         if (isLineEnd(m_recordDelimiter)) {
-            while (p < end && *p != m_fieldDelimiter)
-                ++p;
+            p = findByte(p, end, m_fieldDelimiter);
         } else {
             while (p < end && *p != m_fieldDelimiter && *p != m_recordDelimiter)
                 ++p;
