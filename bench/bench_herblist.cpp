@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int frames = 200;
-constexpr int rounds = 7;
+constexpr int rounds = 15;
 constexpr double ratioGoal = 1.2;
 
 void writeCatalogue(const QString &path, int records) {
