@@ -15,8 +15,7 @@ private slots:
     void runHandlerReportsAndContinues();
 };
 
-void TestCommon::roundHalfEven_data()
-{
+void TestCommon::roundHalfEven_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<double>("expected");
     QTest::newRow("half down to even") << 2.5 << 2.0;
@@ -31,54 +30,57 @@ void TestCommon::roundHalfEven_data()
     QTest::newRow("large") << 4503599627370495.5 << 4503599627370496.0;
 }
 
-void TestCommon::roundHalfEven()
-{
+void TestCommon::roundHalfEven() {
     QFETCH(double, value);
     QFETCH(double, expected);
     QCOMPARE(::roundHalfEven(value), expected);
 }
 
-void TestCommon::shownText_data()
-{
+void TestCommon::shownText_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter gets stop") << "Floating point overflow" << "Floating point overflow.";
-    QTest::newRow("digit gets stop") << "List index out of bounds (5" << "List index out of bounds (5.";
+    QTest::newRow("letter gets stop") << "Floating point overflow"
+                                      << "Floating point overflow.";
+    QTest::newRow("digit gets stop") << "List index out of bounds (5"
+                                     << "List index out of bounds (5.";
     QTest::newRow("full stop kept") << "Couldnt determine field count for load."
                                     << "Couldnt determine field count for load.";
     QTest::newRow("bracket none") << "Unknown field type (X) in CSV file. (A)"
                                   << "Unknown field type (X) in CSV file. (A)";
-    QTest::newRow("bang none") << "Stop!" << "Stop!";
-    QTest::newRow("slash gets stop") << "a/" << "a/.";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("bang none") << "Stop!"
+                               << "Stop!";
+    QTest::newRow("slash gets stop") << "a/"
+                                     << "a/.";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
-void TestCommon::shownText()
-{
+void TestCommon::shownText() {
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(QString::fromStdString(::shownText(message.toStdString())), shown);
 }
 
-void TestCommon::applicationTitle_data()
-{
+void TestCommon::applicationTitle_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::newRow("plain") << "/usr/bin/tavrin" << "tavrin";
-    QTest::newRow("upper case") << "/opt/TAVRIN" << "Tavrin";
-    QTest::newRow("first dot") << "C:\\Prog\\TaVRin.Main.exe" << "Tavrin";
-    QTest::newRow("no folder") << "Tavrin.exe" << "Tavrin";
+    QTest::newRow("plain") << "/usr/bin/tavrin"
+                           << "tavrin";
+    QTest::newRow("upper case") << "/opt/TAVRIN"
+                                << "Tavrin";
+    QTest::newRow("first dot") << "C:\\Prog\\TaVRin.Main.exe"
+                               << "Tavrin";
+    QTest::newRow("no folder") << "Tavrin.exe"
+                               << "Tavrin";
 }
 
-void TestCommon::applicationTitle()
-{
+void TestCommon::applicationTitle() {
     QFETCH(QString, path);
     QFETCH(QString, title);
     QCOMPARE(QString::fromStdString(::applicationTitle(path.toStdString())), title);
 }
 
-void TestCommon::runHandlerReportsAndContinues()
-{
+void TestCommon::runHandlerReportsAndContinues() {
     std::vector<std::string> seen;
     const FailureHandler previous =
         setFailureHandler([&](const std::string &m) { seen.push_back(m); });
