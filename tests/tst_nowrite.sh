@@ -19,20 +19,25 @@ printf '@@TABLEDEF START@@\r\nHerbName=String,30,"","",30,Data\r\n@@TABLEDEF END
 # A desktop session's runtime folder (else Qt creates one in /tmp) and a cache folder of its own.
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache"
 calls=open,openat,creat,rename,renameat,renameat2,unlink,unlinkat,mkdir,mkdirat
+# LeakSanitizer cannot run under ptrace: in a sanitizer build the session runs once untraced,
+# where leaks count, and the traced runs leave leak checking off.
+traced=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq -e trace=$calls)
 
 # The program has no way to end by itself: each start-up runs for a few seconds, then it is
 # stopped.
 for folder in good badint fewfields missing; do
-    (cd "$work/$folder" && strace -f -qq -e trace=$calls -o "$work/tavrin-$folder.log" \
+    (cd "$work/$folder" && "${traced[@]}" -o "$work/tavrin-$folder.log" \
         timeout -s TERM 3 "$tavrin") >"$work/tavrin-$folder.out" 2>&1 || true
     grep -q 'openat(.*Herbs.csv' "$work/tavrin-$folder.log" ||
         { echo "tavrin in $folder never opened Herbs.csv"; cat "$work/tavrin-$folder.out"; exit 1; }
 done
 
-strace -f -qq -e trace=$calls -o "$work/driver.log" "$driver" \
-    "$work/good=ok" "$work/badint=is not a valid integer value for field 'HerbStr'" "$work/fewfields=ok" \
-    "$work/missing=Cannot open file \"$work/missing/Herbs.csv\". No such file or directory" ||
-    { echo "driver failed"; exit 1; }
+session=("$work/good=ok" "$work/badint=is not a valid integer value for field 'HerbStr'"
+         "$work/fewfields=ok"
+         "$work/missing=Cannot open file \"$work/missing/Herbs.csv\". No such file or directory")
+"$driver" "${session[@]}" >"$work/driver.out" 2>&1 ||
+    { echo "driver failed"; cat "$work/driver.out"; exit 1; }
+"${traced[@]}" -o "$work/driver.log" "$driver" "${session[@]}" || { echo "driver failed"; exit 1; }
 
 # The only writes allowed are the toolkit's: Qt makes sure its runtime folder $XDG_RUNTIME_DIR
 # exists, and fontconfig may refresh its font cache in $XDG_CACHE_HOME/fontconfig.
