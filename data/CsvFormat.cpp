@@ -90,13 +90,17 @@ std::string absolutePath(const std::string &path) {
 class InputFile {
 public:
     explicit InputFile(const std::string &path) {
-        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Non-blocking, so that a FIFO without a writer cannot hang the load.
+        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         int error = m_fd < 0 ? errno : 0;
         struct stat st {};
         if (error == 0 && ::fstat(m_fd, &st) != 0)
             error = errno;
         if (error == 0 && S_ISDIR(st.st_mode))
             error = EISDIR;
+        else if (error == 0 && !S_ISREG(st.st_mode))
+            error = EINVAL; // a device or FIFO could deliver data without end
+
         if (error == 0 && ::flock(m_fd, LOCK_SH | LOCK_NB) != 0)
             error = errno;
         if (error != 0) {

@@ -797,6 +797,16 @@ void MemTable::next() {
     }
 }
 
+void MemTable::moveTo(std::size_t index) {
+    d->checkOpen();
+    if (d->state != Impl::State::Browse)
+        post();
+    if (index < d->count) {
+        d->cur = index;
+        d->atEof = false;
+    }
+}
+
 bool MemTable::eof() const {
     d->checkOpen();
     return d->atEof;

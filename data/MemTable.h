@@ -13,9 +13,33 @@
 #include <vector>
 
 enum class FieldType {
-    String, SmallInt, Integer, Word, Boolean, Float, Currency, BCD, Date, Time, DateTime,
-    Bytes, VarBytes, AutoInc, Blob, Memo, Graphic, FmtMemo, ParadoxOle, DBaseOle, TypedBinary,
-    FixedChar, LargeInt, ADT, Array, SQLTimeStamp, FMTBcd
+    String,
+    SmallInt,
+    Integer,
+    Word,
+    Boolean,
+    Float,
+    Currency,
+    BCD,
+    Date,
+    Time,
+    DateTime,
+    Bytes,
+    VarBytes,
+    AutoInc,
+    Blob,
+    Memo,
+    Graphic,
+    FmtMemo,
+    ParadoxOle,
+    DBaseOle,
+    TypedBinary,
+    FixedChar,
+    LargeInt,
+    ADT,
+    Array,
+    SQLTimeStamp,
+    FMTBcd
 };
 
 enum class FieldKind { Data, Calculated, Lookup, InternalCalc, Aggregate };
@@ -75,7 +99,9 @@ public:
 
 private:
     friend class MemTable;
-    Field(MemTable *table, int index) : m_table(table), m_index(index) {}
+    Field(MemTable *table, int index)
+        : m_table(table)
+        , m_index(index) {}
     MemTable *m_table;
     int m_index;
 };
@@ -90,13 +116,14 @@ public:
 
     const std::string &name() const;
 
-    void close();      // closed; all records discarded
-    void empty();      // all records removed; no effect while closed
-    void open();       // open with the current field definitions
+    void close(); // closed; all records discarded
+    void empty(); // all records removed; no effect while closed
+    void open();  // open with the current field definitions
     bool isOpen() const;
 
-    void first();      // the first record becomes current; on an empty table eof() at once
-    void next();       // the following record; on the last one the cursor stays and eof() is set
+    void first(); // the first record becomes current; on an empty table eof() at once
+    void next();  // the following record; on the last one the cursor stays and eof() is set
+    void moveTo(std::size_t index); // that record becomes current; out of range: no move
     bool eof() const;
     std::size_t recordCount() const;
     std::size_t recNo() const; // index of the current record
@@ -107,10 +134,10 @@ public:
     int fieldCount() const;
     const std::vector<FieldDef> &fieldDefs() const;
 
-    void edit();       // the current record goes into edit mode
-    void post();       // stores the edited or appended record
-    void append();     // a new record, all fields empty, being inserted until post()
-    void cancel();     // drops the record being inserted, or undoes the edits of the record
+    void edit();   // the current record goes into edit mode
+    void post();   // stores the edited or appended record
+    void append(); // a new record, all fields empty, being inserted until post()
+    void cancel(); // drops the record being inserted, or undoes the edits of the record
 
     // Replaces the field and index definitions (the table must be closed).
     void setFieldDefs(std::vector<FieldDef> fields);

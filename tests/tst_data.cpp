@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <random>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -171,6 +172,14 @@ void TestData::cursor() {
     t.first();
     QVERIFY(!t.eof());
     QCOMPARE(t.fieldByName("HerbName").asString(), "A");
+
+    t.next();
+    t.next(); // past the end
+    t.moveTo(0);
+    QVERIFY(!t.eof());
+    QCOMPARE(t.fieldByName("HerbName").asString(), "A");
+    t.moveTo(7); // out of range: stays
+    QCOMPARE(t.recNo(), std::size_t{0});
 }
 
 void TestData::closedTable() {
@@ -781,6 +790,10 @@ void TestData::openFailures() {
              "Cannot open file \"" + absolute + "\". No such file or directory");
     QVERIFY(QDir().mkdir("Herbs.csv"));
     QCOMPARE(failureOf(HerbsFile), "Cannot open file \"" + absolute + "\". Is a directory");
+    // A FIFO without a writer neither blocks the open nor loads anything.
+    QVERIFY(QDir().rmdir("Herbs.csv"));
+    QCOMPARE(::mkfifo("Herbs.csv", 0600), 0);
+    QCOMPARE(failureOf(HerbsFile), "Cannot open file \"" + absolute + "\". Invalid argument");
     QVERIFY(QDir::setCurrent(previous));
     QVERIFY(db.tIngredients.isOpen());
     QCOMPARE(db.tIngredients.recordCount(), std::size_t{0});

@@ -102,10 +102,6 @@ HerbListModel::Reload::~Reload() {
 }
 
 void moveToRecord(MemTable &table, std::size_t row) {
-    if (row >= table.recordCount())
-        return;
-    if (row < table.recNo() || table.eof())
-        table.first();
-    while (table.recNo() < row)
-        table.next();
+    if (row < table.recordCount())
+        table.moveTo(row);
 }
