@@ -2,6 +2,7 @@
 // The input never touches the disk: it is written into an anonymous memory file, which the
 // reader opens by its /proc/self/fd path like any other file. The table is the shared ingredient
 // table, prepared as the main window prepares it; definition sections may replace its fields.
+// Every record is then read back field by field in each form.
 
 #include "common/Failure.h"
 #include "data/MemTable.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -76,16 +78,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     writeInput(data, size);
     const std::string path = "/proc/self/fd/" + std::to_string(memoryFile());
 
+    // Loaded twice, as each showing of the main window reloads the same table. Without
+    // definition lines the table's fields never change, so both loads must end alike.
     TSystemDB db;
     MemTable &table = db.tIngredients;
-    table.close();
-    table.empty();
-    table.open();
-    try {
-        db.sfCSV.loadFromFile(table, path);
-    } catch (const Failure &) {
-        // A rejected catalogue is an expected outcome.
+    std::string failures[2];
+    std::size_t records[2] = {};
+    for (int load = 0; load < 2; ++load) {
+        try {
+            table.close();
+            table.empty();
+            table.open();
+            db.sfCSV.loadFromFile(table, path);
+        } catch (const Failure &e) {
+            failures[load] = e.what(); // a rejected catalogue is an expected outcome
+        }
+        walk(table);
+        records[load] = table.isOpen() ? table.recordCount() : 0;
     }
-    walk(table);
+    const std::string_view input(reinterpret_cast<const char *>(data), size);
+    if (input.find("@@") == std::string_view::npos &&
+        (failures[0] != failures[1] || records[0] != records[1]))
+        std::abort();
     return 0;
 }
