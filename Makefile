@@ -26,10 +26,19 @@ run: build
 	cp resources/Herbs.csv $(RUN_DIR)/Herbs.csv
 	cd $(RUN_DIR) && ../release/app/tavrin
 
+# Every test: the suite, the suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the reader's fuzz target over its seed corpus and for a minute more.
 test: deps
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
 	ctest --preset debug
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan
+	fuzz/run.sh 60
+
+fuzz: deps
+	fuzz/run.sh $(or $(FUZZ_SECONDS),600)
 
 bench: build
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && { echo "== $$b"; "$$b"; }; done
