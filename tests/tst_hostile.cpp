@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -23,14 +24,14 @@
 namespace {
 
 constexpr qint64 timeLimitMs = 10'000;
-constexpr qint64 memoryLimitKiB = 1024 * 1024;
+constexpr qint64 memoryLimitKiB = 512 * 1024;
 
-// Peak resident memory of this process so far.
-qint64 peakResidentKiB() {
+// A memory figure of this process from /proc/self/status: "VmRSS:" now, "VmHWM:" its peak.
+qint64 residentKiB(const char *figure) {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmHWM:") {
+        if (key == figure) {
             qint64 kib = 0;
             status >> kib;
             return kib;
@@ -45,15 +46,16 @@ int openDescriptors() {
 }
 
 // The shared table prepared as the main window prepares it, loaded from one file; the failure
-// message, if any, is kept. Checks that the load stayed within its time and memory budget and
-// released the file.
+// message, if any, is kept, with what the load cost: its time, how far the peak resident memory
+// rose above what the process held before it (an upper bound of what the load took), and the
+// file descriptors it left open.
 struct Load {
     explicit Load(const QString &path) {
         db.tIngredients.close();
         db.tIngredients.empty();
         db.tIngredients.open();
         const int descriptors = openDescriptors();
-        const qint64 peakBefore = peakResidentKiB();
+        const qint64 residentBefore = residentKiB("VmRSS:");
         QElapsedTimer timer;
         timer.start();
         try {
@@ -62,8 +64,20 @@ struct Load {
             failure = QString::fromStdString(e.what());
         }
         elapsedMs = timer.elapsed();
-        peakGrowthKiB = peakResidentKiB() - peakBefore;
+        peakGrowthKiB = residentKiB("VmHWM:") - residentBefore;
         descriptorsLeft = openDescriptors() - descriptors;
+    }
+
+    // What went over the budget, or nothing.
+    QString overBudget() const {
+        QStringList over;
+        if (elapsedMs >= timeLimitMs)
+            over.append(QStringLiteral("took %1 ms").arg(elapsedMs));
+        if (peakGrowthKiB >= memoryLimitKiB)
+            over.append(QStringLiteral("peak memory grew by %1 KiB").arg(peakGrowthKiB));
+        if (descriptorsLeft != 0)
+            over.append(QStringLiteral("left %1 file descriptor(s) open").arg(descriptorsLeft));
+        return over.join(QStringLiteral(", "));
     }
 
     // HerbName, or the first field of a table the file defined, of the last record.
@@ -81,17 +95,26 @@ struct Load {
     int descriptorsLeft = 0;
 };
 
-#define CHECK_BUDGET(load)                                                                         \
-    do {                                                                                           \
-        QVERIFY2((load).elapsedMs < timeLimitMs, qPrintable(QString::number((load).elapsedMs)));   \
-        QVERIFY2((load).peakGrowthKiB < memoryLimitKiB,                                            \
-                 qPrintable(QString::number((load).peakGrowthKiB)));                               \
-        QCOMPARE((load).descriptorsLeft, 0);                                                       \
-    } while (false)
-
 bool writeFile(const QString &path, const QByteArray &contents) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+}
+
+// Writes head, unit repeated, tail, a block at a time, so that the test itself never holds a big
+// file in memory.
+bool writeRepeated(const QString &path, const QByteArray &head, const QByteArray &unit, int repeat,
+                   const QByteArray &tail) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(head) != head.size())
+        return false;
+    const int perBlock = unit.isEmpty() ? repeat : std::max(1, (1 << 20) / int(unit.size()));
+    const QByteArray block = unit.repeated(std::min(perBlock, repeat));
+    for (int left = repeat; left > 0; left -= perBlock) {
+        const QByteArray part = left >= perBlock ? block : unit.repeated(left);
+        if (file.write(part) != part.size())
+            return false;
+    }
+    return file.write(tail) == tail.size();
 }
 
 // The reader holds a shared lock while it reads; afterwards anyone may lock the file again.
@@ -216,10 +239,10 @@ void TestHostile::contents() {
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Herbs.csv"));
-    QVERIFY(writeFile(path, head + unit.repeated(repeat) + tail));
+    QVERIFY(writeRepeated(path, head, unit, repeat, tail));
 
     Load load(path);
-    CHECK_BUDGET(load);
+    QVERIFY2(load.overBudget().isEmpty(), qPrintable(load.overBudget()));
     QCOMPARE(load.failure, failure);
     QCOMPARE(load.db.tIngredients.recordCount(), std::size_t(records));
     QCOMPARE(load.lastFirstField(), lastFirstField);
@@ -248,7 +271,7 @@ void TestHostile::binaryNoise() {
     QVERIFY(writeFile(path, noise));
 
     Load load(path);
-    CHECK_BUDGET(load);
+    QVERIFY2(load.overBudget().isEmpty(), qPrintable(load.overBudget()));
     static const QRegularExpression conversion(
         QStringLiteral("^'.*' is not a valid (integer|floating point) value for field 'Herb"
                        "(X|Y|Potency|Str|Dex|End|Spd|Con|Foc|Per)'$"),
@@ -296,7 +319,7 @@ void TestHostile::openFailure() {
     if (lockFd >= 0)
         ::close(lockFd);
 
-    CHECK_BUDGET(load);
+    QVERIFY2(load.overBudget().isEmpty(), qPrintable(load.overBudget()));
     QCOMPARE(load.failure, QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
     QVERIFY(load.db.tIngredients.isOpen());
     QCOMPARE(load.db.tIngredients.recordCount(), std::size_t(0));
