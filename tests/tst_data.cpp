@@ -469,8 +469,11 @@ void TestData::floatTextIsNearestDouble() {
         text += '.';
         for (int k = pick(text.size() < 3 ? 1 : 0, 12); k > 0; --k)
             text += static_cast<char>('0' + pick(0, 9));
-        if (pick(0, 2) == 0)
-            text += "e" + std::to_string(pick(-30, 30));
+        if (pick(0, 2) == 0) {
+            // appended in two steps: g++ 12 warns falsely on "e" + std::string in release builds
+            text += 'e';
+            text += std::to_string(pick(-30, 30));
+        }
         double expected = 0;
         std::from_chars(text.data(), text.data() + text.size(), expected);
         double actual = 1;
