@@ -19,6 +19,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -292,6 +293,11 @@ void TestHostile::openFailure_data() {
                                              << "Resource temporarily unavailable";
     QTest::newRow("missing") << "missing"
                              << "No such file or directory";
+    // Neither may hold the load up: a FIFO without a writer blocks, a device never ends.
+    QTest::newRow("FIFO without writer") << "fifo"
+                                         << "Invalid argument";
+    QTest::newRow("link to an endless device") << "device"
+                                               << "Invalid argument";
 }
 
 // The open failure names the absolute path and the system's reason; the table stays open and
@@ -310,6 +316,10 @@ void TestHostile::openFailure() {
         lockFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         QVERIFY(lockFd >= 0);
         QCOMPARE(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
+    } else if (shape == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (shape == QLatin1String("device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
     }
 
     const QString previous = QDir::currentPath();
