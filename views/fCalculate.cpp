@@ -15,7 +15,6 @@
 #include <QListView>
 #include <QLocale>
 #include <QStringListModel>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -104,34 +103,9 @@ QString integer(std::int64_t value) {
 } // namespace
 
 TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
-    : TForm(parent)
+    : TView({"Calculate", 31, QStringLiteral("Calculate"), 5, 41}, parent)
     , m_db(db)
     , m_names(new QStringListModel(this)) {
-    setObjectName(QStringLiteral("Calculate"));
-    setWindowTitle(QStringLiteral("Calculate"));
-    setFont(uiFont(11));
-    resize(844, 692);
-
-    LMDPanelFill6 = place<PanelFill>(this, "LMDPanelFill6", rect());
-    LMDPanelFill6->setBevel(3, QColor(90, 115, 148), QColor(198, 206, 222));
-    auto *fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(LMDPanelFill6);
-
-    Shader17 = place<TShader>(LMDPanelFill6, "Shader17", QRect(31, 10, 814, 634));
-    Shader17->setFromColor(6960384);
-    Shader17->setToColor(6960384);
-    Shader17->setDirection(false);
-
-    lblHeader = place<SmoothLabel>(Shader17, "lblHeader", QRect(16, 5, 785, 34),
-                                   QStringLiteral("Calculate"));
-    lblHeader->setFont(uiFont(24, true, QStringLiteral("Arial")));
-    lblHeader->setColors(QColor(197, 222, 255), QColor(224, 234, 246));
-    lblHeader->setShadowColors(White, Silver, QPoint(0, 0));
-
-    Shape6 = place<Shape>(Shader17, "Shape6", QRect(8, 41, 798, 2));
-    Shape6->setPenColor(Silver);
-
     QWidget *s = Shader17;
 
     Label7 = heading(s, "Label7", {38, 65}, QStringLiteral("Potency and Distance Calculator"));
@@ -199,11 +173,7 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
     bCalculatePos = toolButton(s, "bCalculatePos", {63, 548});
     Label21 = result(s, "Label21", QRect(222, 553, 145, 16), Aqua);
 
-    bClose = place<SmoothButton>(LMDPanelFill6, "bClose", QRect(25, 652, 170, 32));
-    bClose->setColors(QColor(48, 101, 90), QColor(64, 128, 128));
-    bClose->setPicture(QIcon(QStringLiteral(":/images/close.svg")), QSize(128, 18));
-    bClose->setCaption(QStringLiteral("Load"));
-    bClose->setAccessibleName(QStringLiteral("Close"));
+    addCloseButton();
 
     // The gradient panel's controls in their tab order, then the close button.
     QWidget *const order[] = {seDuration1,   seDuration2,   bCalculateDistPot, seXCoord1,
@@ -219,7 +189,6 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
     connectHandler(bCalcPotency, &SmoothButton::clicked, this, [this] { bCalcPotencyClick(); });
     connectHandler(bCalcDistance, &SmoothButton::clicked, this, [this] { bCalcDistanceClick(); });
     connectHandler(bCalculatePos, &SmoothButton::clicked, this, [this] { bCalculatePosClick(); });
-    connectHandler(bClose, &SmoothButton::clicked, this, [this] { bCloseClick(); });
 
     runHandler([this] { FormCreate(); });
 }

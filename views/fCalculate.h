@@ -6,7 +6,7 @@
 // label; FormShow clears the result labels each time the view is shown.
 
 #include "views/RecipeModel.h"
-#include "widgets/Form.h"
+#include "views/View.h"
 
 #include <vector>
 
@@ -23,16 +23,10 @@ class SmoothLabel;
 class TShader;
 class TSystemDB;
 
-class TCalculate : public TForm {
+class TCalculate : public TView {
     Q_OBJECT
 public:
     explicit TCalculate(TSystemDB &db, QWidget *parent = nullptr);
-
-    PanelFill *LMDPanelFill6;
-    TShader *Shader17;
-    SmoothLabel *lblHeader;
-    Shape *Shape6;
-    SmoothButton *bClose;
 
     // potency and distance
     QLabel *Label7;

@@ -13,14 +13,12 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLabel>
-#include <QVBoxLayout>
 
 #include <cstdint>
 
 namespace {
 
 const QColor SkyBlue(166, 202, 240);
-const QColor Silver(192, 192, 192);
 
 // A 24 x 24 type picture, drawn at the screen's pixel density.
 QLabel *typePicture(QWidget *parent, const char *name, QPoint at, const char *artwork) {
@@ -95,34 +93,10 @@ std::vector<FieldDef> THerbList::fields() {
 }
 
 THerbList::THerbList(TSystemDB &db, QWidget *parent)
-    : TForm(parent)
+    : TView({"HerbList", 23, QStringLiteral("Ingredient List"), 5, 41}, parent)
     , tIngredients("tIngredients", fields())
     , DataSource1(new HerbListModel(tIngredients, this))
     , m_db(db) {
-    setObjectName(QStringLiteral("HerbList"));
-    setWindowTitle(QStringLiteral("HerbList"));
-    setFont(uiFont(11));
-    resize(844, 692);
-
-    LMDPanelFill6 = place<PanelFill>(this, "LMDPanelFill6", rect());
-    LMDPanelFill6->setBevel(3, QColor(90, 115, 148), QColor(198, 206, 222));
-    auto *fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(LMDPanelFill6);
-
-    Shader17 = place<TShader>(LMDPanelFill6, "Shader17", QRect(23, 10, 814, 634));
-    Shader17->setFromColor(6960384);
-    Shader17->setToColor(6960384);
-    Shader17->setDirection(false);
-
-    lblHeader = place<SmoothLabel>(Shader17, "lblHeader", QRect(16, 5, 785, 34),
-                                   QStringLiteral("Ingredient List"));
-    lblHeader->setFont(uiFont(24, true, QStringLiteral("Arial")));
-    lblHeader->setColors(QColor(197, 222, 255), QColor(224, 234, 246));
-    lblHeader->setShadowColors(Qt::white, Silver, QPoint(0, 0));
-    Shape6 = place<Shape>(Shader17, "Shape6", QRect(8, 41, 798, 2));
-    Shape6->setPenColor(Silver);
-
     imgHerb = typePicture(Shader17, "imgHerb", {15, 48}, "herb");
     imgFish = typePicture(Shader17, "imgFish", {15, 80}, "fish");
     imgMushroom = typePicture(Shader17, "imgMushroom", {95, 48}, "mushroom");
@@ -152,13 +126,7 @@ THerbList::THerbList(TSystemDB &db, QWidget *parent)
     connectHandler(DBCtrlGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                    [this] { DBCtrlGrid1CurrentChanged(); });
 
-    bClose = place<SmoothButton>(LMDPanelFill6, "bClose", QRect(25, 652, 170, 32));
-    bClose->setColors(QColor(48, 101, 90), QColor(64, 128, 128));
-    bClose->setCursor(Qt::PointingHandCursor);
-    bClose->setPicture(QIcon(QStringLiteral(":/images/close.svg")), QSize(128, 18));
-    bClose->setCaption(QStringLiteral("Load"));
-    bClose->setAccessibleName(QStringLiteral("Close"));
-    connectHandler(bClose, &SmoothButton::clicked, this, [this] { bCloseClick(); });
+    addCloseButton();
 
     runHandler([this] { FormCreate(); });
     // After a failure too, the list opens on the record the table's cursor stands on.

@@ -7,7 +7,7 @@
 // the current record and the scroll position stay for the next showing.
 
 #include "data/MemTable.h"
-#include "widgets/Form.h"
+#include "views/View.h"
 
 #include <array>
 #include <vector>
@@ -22,7 +22,7 @@ class SmoothLabel;
 class TShader;
 class TSystemDB;
 
-class THerbList : public TForm {
+class THerbList : public TView {
     Q_OBJECT
 public:
     explicit THerbList(TSystemDB &db, QWidget *parent = nullptr);
@@ -33,16 +33,11 @@ public:
     MemTable tIngredients;
     HerbListModel *DataSource1;
 
-    PanelFill *LMDPanelFill6;
-    TShader *Shader17;
-    SmoothLabel *lblHeader;
-    Shape *Shape6;
     QLabel *imgHerb, *imgFish, *imgMushroom, *imgOther;
     std::array<QLabel *, 4> legendLabels;
     std::array<QLabel *, 12> headings;
     CtrlGrid *DBCtrlGrid1;
     QLabel *imgType; // the type cell of the grid's template panel
-    SmoothButton *bClose;
 
 private:
     void FormCreate();

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
-#include <QVBoxLayout>
 
 #include <cstdlib>
 #include <limits>
@@ -19,7 +18,6 @@
 namespace {
 
 const QColor White(255, 255, 255);
-const QColor Silver(192, 192, 192);
 // Drawn for an ingredient that no base binds.
 const QColor Unbound(64, 64, 64);
 
@@ -154,32 +152,13 @@ void PlotImage::paintEvent(QPaintEvent *) {
 }
 
 TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
-    : TForm(parent)
+    : TView({"RecipeStats", 23, QStringLiteral("Recipe View"), 2, 36}, parent)
     , m_db(db)
     , m_names(new HerbNameModel(this)) {
-    setObjectName(QStringLiteral("RecipeStats"));
-    resize(844, 692);
-
-    LMDPanelFill6 = place<PanelFill>(this, "LMDPanelFill6", rect());
-    LMDPanelFill6->setBevel(3, QColor(90, 115, 148), QColor(198, 206, 222));
-    auto *fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(LMDPanelFill6);
-
-    Shader17 = place<TShader>(LMDPanelFill6, "Shader17", QRect(23, 10, 814, 634));
-    Shader17->setFromColor(6960384);
-    Shader17->setToColor(6960384);
-    Shader17->setDirection(false);
-
-    // Created bottom to top: each control lies over the ones made before it.
+    // Made bottom to top: each control lies over the ones made before it; the frame under the
+    // plot lies lowest.
     Shape3 = place<Shape>(Shader17, "Shape3", QRect(256, 44, 550, 550));
-    lblHeader = place<SmoothLabel>(Shader17, "lblHeader", QRect(16, 2, 785, 34),
-                                   QStringLiteral("Recipe View"));
-    lblHeader->setFont(uiFont(24, true, QStringLiteral("Arial")));
-    lblHeader->setColors(QColor(197, 222, 255), QColor(224, 234, 246));
-    lblHeader->setShadowColors(White, Silver, QPoint(0, 0));
-    Shape6 = place<Shape>(Shader17, "Shape6", QRect(8, 36, 798, 2));
-    Shape6->setPenColor(Silver);
+    Shape3->lower();
     Label21 = caption(Shader17, "Label21", QRect(16, 238, 225, 20), QStringLiteral("Ingerdients"));
     Label22 = caption(Shader17, "Label22", QRect(16, 46, 225, 20), QStringLiteral("Bases"));
     imgPlot = place<PlotImage>(Shader17, "imgPlot", QRect(256, 44, 550, 550));
@@ -216,13 +195,7 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
         connectHandler(list, &QComboBox::currentIndexChanged, this, [this] { cbBase1Click(); });
     }
 
-    bClose = place<SmoothButton>(LMDPanelFill6, "bClose", QRect(25, 652, 170, 32));
-    bClose->setColors(QColor(48, 101, 90), QColor(64, 128, 128));
-    bClose->setCursor(Qt::PointingHandCursor);
-    bClose->setPicture(QIcon(QStringLiteral(":/images/close.svg")), QSize(128, 18));
-    bClose->setCaption(QStringLiteral("Load"));
-    bClose->setAccessibleName(QStringLiteral("Close"));
-    connectHandler(bClose, &QAbstractButton::clicked, this, [this] { bCloseClick(); });
+    addCloseButton();
 
     runHandler([this] { FormCreate(); });
 }

@@ -7,7 +7,7 @@
 // nearest base (RecipeModel.h), repaints the plot and colours the swatches.
 
 #include "views/RecipeModel.h"
-#include "widgets/Form.h"
+#include "views/View.h"
 
 #include <QAbstractListModel>
 #include <QImage>
@@ -68,7 +68,7 @@ private:
     QImage m_image;
 };
 
-class TRecipeStats : public TForm {
+class TRecipeStats : public TView {
     Q_OBJECT
 public:
     explicit TRecipeStats(TSystemDB &db, QWidget *parent = nullptr);
@@ -78,10 +78,6 @@ public:
     }
     const HerbNameModel &names() const { return *m_names; }
 
-    PanelFill *LMDPanelFill6;
-    TShader *Shader17;
-    SmoothLabel *lblHeader;
-    Shape *Shape6;
     QLabel *Label22;
     QLabel *Label21;
     std::array<QComboBox *, BaseSlotCount> cbBase;             // cbBase1 to cbBase7
@@ -91,7 +87,6 @@ public:
     PlotImage *imgPlot;
     Shape *Shape1;
     Shape *Shape2;
-    SmoothButton *bClose;
 
     std::vector<THerbStruc> HerbPos;
 
