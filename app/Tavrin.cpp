@@ -11,8 +11,25 @@
 #include <QApplication>
 #include <QIcon>
 
+namespace {
+
+// Every handler reports its own failures; this is the last net, so that nothing a handler missed
+// unwinds into the event loop.
+class Application : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override {
+        bool handled = false;
+        runHandler([&] { handled = QApplication::notify(receiver, event); });
+        return handled;
+    }
+};
+
+} // namespace
+
 int main(int argc, char *argv[]) {
-    QApplication application(argc, argv);
+    Application application(argc, argv);
     application.setWindowIcon(QIcon(QStringLiteral(":/images/tavrin.svg")));
     installMessageBoxHandler(QString::fromStdString(
         applicationTitle(QCoreApplication::applicationFilePath().toStdString())));
