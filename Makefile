@@ -26,16 +26,16 @@ run: build
 	cp resources/Herbs.csv $(RUN_DIR)/Herbs.csv
 	cd $(RUN_DIR) && ../release/app/tavrin
 
-# Every test: the suite, the suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the reader's fuzz target over its seed corpus and for a minute more.
+# Every test: the suite, the reader's fuzz target over its seed corpus and for a minute more, then
+# the suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: deps
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
 	ctest --preset debug
+	fuzz/run.sh 60
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
-	fuzz/run.sh 60
 
 fuzz: deps
 	fuzz/run.sh $(or $(FUZZ_SECONDS),600)
