@@ -100,8 +100,3 @@ HerbListModel::Reload::~Reload() {
     m_model.findFields();
     m_model.endResetModel();
 }
-
-void moveToRecord(MemTable &table, std::size_t row) {
-    if (row < table.recordCount())
-        table.moveTo(row);
-}

@@ -48,6 +48,3 @@ private:
     MemTable &m_table;
     std::array<int, Count> m_fields{};
 };
-
-// Makes record row the table's current one, walking from the current record or the first.
-void moveToRecord(MemTable &table, std::size_t row);

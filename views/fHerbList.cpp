@@ -180,5 +180,5 @@ void THerbList::showCursorRecord() {
 void THerbList::DBCtrlGrid1CurrentChanged() {
     const QModelIndex current = DBCtrlGrid1->currentIndex();
     if (current.isValid())
-        moveToRecord(tIngredients, static_cast<std::size_t>(current.row()));
+        tIngredients.moveTo(static_cast<std::size_t>(current.row()));
 }
