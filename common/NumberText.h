@@ -1,7 +1,8 @@
 #pragma once
 
-// The two number texts the calculators show. The separators come from the caller (the view
-// takes them from the user's regional settings); an empty separator is left out.
+// The two number texts the calculators show; the integer one is also the text of an integer
+// field value. The separators come from the caller (the view takes them from the user's regional
+// settings); an empty separator is left out.
 
 #include <cstdint>
 #include <string>

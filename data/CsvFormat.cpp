@@ -1,6 +1,7 @@
 #include "data/CsvFormat.h"
 
 #include "common/Failure.h"
+#include "common/NumberText.h"
 #include "data/MemTable.h"
 #include "data/TextValue.h"
 
@@ -286,7 +287,7 @@ struct Items {
     const std::string &at(std::size_t index) const {
         if (index >= count)
             throw Failure("List index out of bounds (" +
-                          integerText(static_cast<std::int64_t>(index)) + ")");
+                          formatInteger(static_cast<std::int64_t>(index)) + ")");
         return head[index];
     }
 };

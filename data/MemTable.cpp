@@ -1,6 +1,7 @@
 #include "data/MemTable.h"
 
 #include "common/Failure.h"
+#include "common/NumberText.h"
 #include "common/Rounding.h"
 #include "data/TextValue.h"
 
@@ -177,12 +178,12 @@ struct MemTable::Impl {
     }
     void checkField(int index) const {
         if (index < 0 || static_cast<std::size_t>(index) >= defs.size())
-            throw Failure("List index out of bounds (" + integerText(index) + ")");
+            throw Failure("List index out of bounds (" + formatInteger(index) + ")");
     }
     void checkRow(std::size_t row) const {
         if (row >= count)
             throw Failure("List index out of bounds (" +
-                          integerText(static_cast<std::int64_t>(row)) + ")");
+                          formatInteger(static_cast<std::int64_t>(row)) + ")");
     }
 
     void layout() {
@@ -412,9 +413,9 @@ std::string readString(const FieldDef &def, std::optional<std::string_view> byte
     case Family::DateTime:
         return dateTimeText(load<double>(*bytes));
     case Family::Int32:
-        return integerText(load<std::int32_t>(*bytes));
+        return formatInteger(load<std::int32_t>(*bytes));
     case Family::Int64:
-        return integerText(load<std::int64_t>(*bytes));
+        return formatInteger(load<std::int64_t>(*bytes));
     case Family::Bool:
         return load<bool>(*bytes) ? "True" : "False";
     }
@@ -609,8 +610,9 @@ namespace {
 // building texts.
 [[noreturn, gnu::cold, gnu::noinline]] void failOutOfRange(const FieldDef &fd, std::int64_t value) {
     const Range r = rangeOf(fd.type);
-    throw Failure(integerText(value) + " is not a valid value for field '" + fd.displayName() +
-                  "'. The allowed range is " + integerText(r.min) + " to " + integerText(r.max));
+    throw Failure(formatInteger(value) + " is not a valid value for field '" + fd.displayName() +
+                  "'. The allowed range is " + formatInteger(r.min) + " to " +
+                  formatInteger(r.max));
 }
 
 [[noreturn, gnu::cold, gnu::noinline]] void failOutOfRange(const FieldDef &fd, double value) {
@@ -618,7 +620,7 @@ namespace {
 }
 
 [[gnu::noinline]] void setIntegerText(Field &field, std::int64_t value) {
-    field.setBytes(integerText(value));
+    field.setBytes(formatInteger(value));
 }
 
 [[gnu::noinline]] void setFloatText(Field &field, double value) {

@@ -1,5 +1,7 @@
 #include "data/TextValue.h"
 
+#include "common/NumberText.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -185,7 +187,7 @@ bool parseFloatText(std::string_view text, double &result, char decimalSeparator
     }
     if (exponent != 0) {
         clean += 'e';
-        clean += integerText(exponent);
+        clean += formatInteger(exponent);
     }
     double value = 0;
     const auto [end, ec] = std::from_chars(clean.data(), clean.data() + clean.size(), value);
@@ -361,12 +363,6 @@ std::optional<double> parseDateTimeText(std::string_view text, char dateSeparato
     return *date < 0 ? *date - *time : *date + *time;
 }
 
-std::string integerText(std::int64_t value) {
-    std::array<char, 24> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return std::string(buffer.data(), result.ptr);
-}
-
 std::string floatText(double value) {
     std::array<char, 64> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
@@ -383,7 +379,7 @@ std::string dateText(double days) {
     out += '/';
     appendTwoDigits(out, c.month);
     out += '/';
-    out += integerText(c.year);
+    out += formatInteger(c.year);
     return out;
 }
 

@@ -29,7 +29,6 @@ std::optional<double> parseDateTimeText(std::string_view text, char dateSeparato
                                         std::string_view shortDateFormat, char timeSeparator,
                                         char decimalSeparator);
 
-std::string integerText(std::int64_t value);
 // Up to fifteen significant digits, "." as decimal separator.
 std::string floatText(double value);
 std::string dateText(double days);     // "dd/mm/yyyy"
