@@ -14,7 +14,6 @@
 class QLabel;
 class QScrollArea;
 class QTabWidget;
-class QWidget;
 class TOrvexImageButton;
 class TSystemDB;
 

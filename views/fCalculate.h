@@ -13,14 +13,10 @@
 class Bevel;
 class FloatSpinEdit;
 class IntegerSpinEdit;
-class PanelFill;
 class QComboBox;
 class QLabel;
 class QStringListModel;
-class Shape;
 class SmoothButton;
-class SmoothLabel;
-class TShader;
 class TSystemDB;
 
 class TCalculate : public TView {

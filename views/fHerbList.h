@@ -14,12 +14,7 @@
 
 class CtrlGrid;
 class HerbListModel;
-class PanelFill;
 class QLabel;
-class Shape;
-class SmoothButton;
-class SmoothLabel;
-class TShader;
 class TSystemDB;
 
 class THerbList : public TView {

@@ -18,13 +18,9 @@
 #include <string_view>
 #include <vector>
 
-class PanelFill;
 class QComboBox;
 class QLabel;
 class Shape;
-class SmoothButton;
-class SmoothLabel;
-class TShader;
 class TSystemDB;
 
 // The items every list of the recipe view shows: "Not Used", then each ingredient name in table

@@ -8,7 +8,6 @@
 // Picture changes run HandlePictureChange, which applies AutoSize, the graphic's transparency and
 // the opaque rule, then repaints. Pictures are values (TPicture): setting one copies it.
 
-#include <QByteArray>
 #include <QEvent>
 #include <QImage>
 #include <QRect>
