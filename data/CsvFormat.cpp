@@ -442,63 +442,16 @@ std::string decodeSixBit(std::string_view text) {
     return bytes;
 }
 
-enum class Conversion {
-    Text,
-    Other,
-    Binary,
-    Boolean,
-    Float,
-    Integer,
-    LargeInteger,
-    Date,
-    Time,
-    DateTime
-};
-
-Conversion conversionOf(FieldType type) {
-    switch (type) {
-    case FieldType::String:
-    case FieldType::Memo:
-    case FieldType::FmtMemo:
-    case FieldType::FixedChar:
-        return Conversion::Text;
-    case FieldType::Bytes:
-    case FieldType::VarBytes:
-    case FieldType::Blob:
-    case FieldType::Graphic:
-    case FieldType::ParadoxOle:
-    case FieldType::DBaseOle:
-    case FieldType::TypedBinary:
-        return Conversion::Binary;
-    case FieldType::Boolean:
-        return Conversion::Boolean;
-    case FieldType::Float:
-    case FieldType::Currency:
-    case FieldType::BCD:
-    case FieldType::FMTBcd:
-        return Conversion::Float;
-    case FieldType::Integer:
-    case FieldType::SmallInt:
-    case FieldType::Word:
-    case FieldType::AutoInc:
-        return Conversion::Integer;
-    case FieldType::LargeInt:
-        return Conversion::LargeInteger;
-    case FieldType::Date:
-        return Conversion::Date;
-    case FieldType::Time:
-        return Conversion::Time;
-    case FieldType::DateTime:
-    case FieldType::SQLTimeStamp:
-        return Conversion::DateTime;
-    default:
-        return Conversion::Other;
-    }
+// Only these text types decode the escapes; the others take their text as it is.
+bool decodesEscapes(FieldType type) {
+    return type == FieldType::String || type == FieldType::Memo || type == FieldType::FmtMemo ||
+           type == FieldType::FixedChar;
 }
 
 struct Column {
     Field field;
-    Conversion conversion;
+    FieldFamily family;
+    bool decodesEscapes;
     bool takesValues;
 };
 
@@ -545,21 +498,21 @@ private:
                   field.def().displayName() + "'");
 }
 
-// Sets a field from the non-empty text of its column.
-void assign(const CsvFormat &format, Field &field, Conversion conversion, std::string_view text,
-            std::string &scratch) {
+// Sets the field of a column from its non-empty text.
+void assign(const CsvFormat &format, Column &column, std::string_view text, std::string &scratch) {
     const LoadFormatSettings &settings = format.loadSettings;
-    switch (conversion) {
-    case Conversion::Text:
-        field.setBytes(decodeEscapes(text, scratch));
+    Field &field = column.field;
+    switch (column.family) {
+    case FieldFamily::Text:
+        field.setBytes(column.decodesEscapes ? decodeEscapes(text, scratch) : text);
         return;
-    case Conversion::Binary:
+    case FieldFamily::Binary:
         field.setBytes(decodeSixBit(text));
         return;
-    case Conversion::Boolean:
+    case FieldFamily::Bool:
         field.setBoolean(text == format.csvTrueString);
         return;
-    case Conversion::Float: {
+    case FieldFamily::Float: {
         double v = 0;
         const bool ok = parseFloatText(text, v, settings.decimalSeparator);
         if (!ok)
@@ -567,38 +520,36 @@ void assign(const CsvFormat &format, Field &field, Conversion conversion, std::s
         field.setFloat(v);
         return;
     }
-    case Conversion::Integer:
-    case Conversion::LargeInteger: {
+    case FieldFamily::Int32:
+    case FieldFamily::Int64: {
         std::int64_t v = 0;
         const bool ok = parseIntegerText(text, v);
-        const bool wide = conversion == Conversion::LargeInteger;
+        const bool wide = column.family == FieldFamily::Int64;
         if (!ok || (!wide && (v < std::numeric_limits<std::int32_t>::min() ||
                               v > std::numeric_limits<std::int32_t>::max())))
             invalid(field, text, "integer value");
         field.setInteger(v);
         return;
     }
-    case Conversion::Date:
-    case Conversion::Time:
-    case Conversion::DateTime: {
+    case FieldFamily::Date:
+    case FieldFamily::Time:
+    case FieldFamily::DateTime: {
+        const FieldFamily family = column.family;
         const auto v =
-            conversion == Conversion::Date
+            family == FieldFamily::Date
                 ? parseDateText(text, settings.dateSeparator, settings.shortDateFormat)
-            : conversion == Conversion::Time
+            : family == FieldFamily::Time
                 ? parseTimeText(text, settings.timeSeparator, settings.decimalSeparator)
                 : parseDateTimeText(text, settings.dateSeparator, settings.shortDateFormat,
                                     settings.timeSeparator, settings.decimalSeparator);
         if (!v)
             throw Failure("'" + std::string(text) + "' is not a valid " +
-                          (conversion == Conversion::Date   ? "date"
-                           : conversion == Conversion::Time ? "time"
-                                                            : "date and time"));
+                          (family == FieldFamily::Date   ? "date"
+                           : family == FieldFamily::Time ? "time"
+                                                         : "date and time"));
         field.setFloat(*v);
         return;
     }
-    case Conversion::Other:
-        field.setString(text);
-        return;
     }
 }
 
@@ -678,8 +629,8 @@ void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
                     .try_emplace(asciiLower(defs[static_cast<std::size_t>(i)].displayName()), i)
                     .first->second;
             const FieldDef &def = defs[static_cast<std::size_t>(target)];
-            columns.push_back(
-                {table.field(target), conversionOf(def.type), def.kind == FieldKind::Data});
+            columns.push_back({table.field(target), fieldFamily(def.type), decodesEscapes(def.type),
+                               def.kind == FieldKind::Data});
         }
     }
 
@@ -695,7 +646,7 @@ void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
             if (!column.takesValues)
                 continue;
             if (!text.empty())
-                assign(*this, column.field, column.conversion, text, scratch);
+                assign(*this, column, text, scratch);
             record.filled();
         }
         record.end();

@@ -26,52 +26,9 @@ constexpr std::size_t denseRowLimit = 256;
 
 enum class Storage : std::uint8_t { Text, Side, Double, Int32, Int64, Bool };
 
-enum class Family { Text, Binary, Float, Date, Time, DateTime, Int32, Int64, Bool };
-
-Family familyOf(FieldType type) {
-    switch (type) {
-    case FieldType::String:
-    case FieldType::FixedChar:
-    case FieldType::Memo:
-    case FieldType::FmtMemo:
-    case FieldType::ADT:
-    case FieldType::Array:
-        return Family::Text;
-    case FieldType::Bytes:
-    case FieldType::VarBytes:
-    case FieldType::Blob:
-    case FieldType::Graphic:
-    case FieldType::ParadoxOle:
-    case FieldType::DBaseOle:
-    case FieldType::TypedBinary:
-        return Family::Binary;
-    case FieldType::Float:
-    case FieldType::Currency:
-    case FieldType::BCD:
-    case FieldType::FMTBcd:
-        return Family::Float;
-    case FieldType::Date:
-        return Family::Date;
-    case FieldType::Time:
-        return Family::Time;
-    case FieldType::DateTime:
-    case FieldType::SQLTimeStamp:
-        return Family::DateTime;
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::Word:
-    case FieldType::AutoInc:
-        return Family::Int32;
-    case FieldType::LargeInt:
-        return Family::Int64;
-    case FieldType::Boolean:
-        return Family::Bool;
-    }
-    return Family::Text;
-}
-
-bool isDoubleFamily(Family f) {
-    return f == Family::Float || f == Family::Date || f == Family::Time || f == Family::DateTime;
+bool isDoubleFamily(FieldFamily f) {
+    return f == FieldFamily::Float || f == FieldFamily::Date || f == FieldFamily::Time ||
+           f == FieldFamily::DateTime;
 }
 
 // Texts of String and FixedChar fields stop at their size; a size below 1 gives the usual
@@ -141,6 +98,48 @@ struct Slot {
 
 } // namespace
 
+FieldFamily fieldFamily(FieldType type) {
+    switch (type) {
+    case FieldType::String:
+    case FieldType::FixedChar:
+    case FieldType::Memo:
+    case FieldType::FmtMemo:
+    case FieldType::ADT:
+    case FieldType::Array:
+        return FieldFamily::Text;
+    case FieldType::Bytes:
+    case FieldType::VarBytes:
+    case FieldType::Blob:
+    case FieldType::Graphic:
+    case FieldType::ParadoxOle:
+    case FieldType::DBaseOle:
+    case FieldType::TypedBinary:
+        return FieldFamily::Binary;
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::BCD:
+    case FieldType::FMTBcd:
+        return FieldFamily::Float;
+    case FieldType::Date:
+        return FieldFamily::Date;
+    case FieldType::Time:
+        return FieldFamily::Time;
+    case FieldType::DateTime:
+    case FieldType::SQLTimeStamp:
+        return FieldFamily::DateTime;
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::AutoInc:
+        return FieldFamily::Int32;
+    case FieldType::LargeInt:
+        return FieldFamily::Int64;
+    case FieldType::Boolean:
+        return FieldFamily::Bool;
+    }
+    return FieldFamily::Text;
+}
+
 struct MemTable::Impl {
     enum class State { Browse, Edit, Insert };
 
@@ -191,17 +190,17 @@ struct MemTable::Impl {
         nullBytes = (defs.size() + 7) / 8;
         std::size_t offset = nullBytes;
         for (std::size_t i = 0; i < defs.size(); ++i) {
-            const Family family = familyOf(defs[i].type);
+            const FieldFamily family = fieldFamily(defs[i].type);
             Slot &s = slots[i];
             if (isDoubleFamily(family))
                 s = {Storage::Double, 0, 8};
-            else if (family == Family::Int32)
+            else if (family == FieldFamily::Int32)
                 s = {Storage::Int32, 0, 4};
-            else if (family == Family::Int64)
+            else if (family == FieldFamily::Int64)
                 s = {Storage::Int64, 0, 8};
-            else if (family == Family::Bool)
+            else if (family == FieldFamily::Bool)
                 s = {Storage::Bool, 0, 1};
-            else if (family == Family::Text && textCapacity(defs[i]) <= inlineTextLimit)
+            else if (family == FieldFamily::Text && textCapacity(defs[i]) <= inlineTextLimit)
                 s = {Storage::Text, 0, static_cast<std::uint32_t>(textCapacity(defs[i]))};
             else
                 s = {Storage::Side, 0, 4};
@@ -400,23 +399,23 @@ namespace {
 std::string readString(const FieldDef &def, std::optional<std::string_view> bytes) {
     if (!bytes)
         return {};
-    switch (familyOf(def.type)) {
-    case Family::Text:
-    case Family::Binary:
+    switch (fieldFamily(def.type)) {
+    case FieldFamily::Text:
+    case FieldFamily::Binary:
         return std::string(*bytes);
-    case Family::Float:
+    case FieldFamily::Float:
         return floatText(load<double>(*bytes));
-    case Family::Date:
+    case FieldFamily::Date:
         return dateText(load<double>(*bytes));
-    case Family::Time:
+    case FieldFamily::Time:
         return timeText(load<double>(*bytes));
-    case Family::DateTime:
+    case FieldFamily::DateTime:
         return dateTimeText(load<double>(*bytes));
-    case Family::Int32:
+    case FieldFamily::Int32:
         return formatInteger(load<std::int32_t>(*bytes));
-    case Family::Int64:
+    case FieldFamily::Int64:
         return formatInteger(load<std::int64_t>(*bytes));
-    case Family::Bool:
+    case FieldFamily::Bool:
         return load<bool>(*bytes) ? "True" : "False";
     }
     return {};
@@ -436,9 +435,9 @@ std::int32_t clampToInt32(double value) {
 std::int32_t readInteger(const FieldDef &def, std::optional<std::string_view> bytes) {
     if (!bytes)
         return 0;
-    switch (familyOf(def.type)) {
-    case Family::Text:
-    case Family::Binary: {
+    switch (fieldFamily(def.type)) {
+    case FieldFamily::Text:
+    case FieldFamily::Binary: {
         std::int64_t v = 0;
         const bool ok = parseIntegerText(*bytes, v);
         if (!ok || v < std::numeric_limits<std::int32_t>::min() ||
@@ -446,11 +445,11 @@ std::int32_t readInteger(const FieldDef &def, std::optional<std::string_view> by
             throw Failure("'" + std::string(*bytes) + "' is not a valid integer value");
         return static_cast<std::int32_t>(v);
     }
-    case Family::Int32:
+    case FieldFamily::Int32:
         return load<std::int32_t>(*bytes);
-    case Family::Int64:
+    case FieldFamily::Int64:
         return clampToInt32(static_cast<double>(load<std::int64_t>(*bytes)));
-    case Family::Bool:
+    case FieldFamily::Bool:
         return load<bool>(*bytes) ? 1 : 0;
     default:
         // One rounding, from the stored double straight to the integer.
@@ -461,20 +460,20 @@ std::int32_t readInteger(const FieldDef &def, std::optional<std::string_view> by
 double readFloat(const FieldDef &def, std::optional<std::string_view> bytes) {
     if (!bytes)
         return 0.0;
-    switch (familyOf(def.type)) {
-    case Family::Text:
-    case Family::Binary: {
+    switch (fieldFamily(def.type)) {
+    case FieldFamily::Text:
+    case FieldFamily::Binary: {
         double v = 0;
         const bool ok = parseFloatText(*bytes, v);
         if (!ok)
             throw Failure("'" + std::string(*bytes) + "' is not a valid floating point value");
         return v;
     }
-    case Family::Int32:
+    case FieldFamily::Int32:
         return load<std::int32_t>(*bytes);
-    case Family::Int64:
+    case FieldFamily::Int64:
         return static_cast<double>(load<std::int64_t>(*bytes));
-    case Family::Bool:
+    case FieldFamily::Bool:
         return load<bool>(*bytes) ? 1.0 : 0.0;
     default:
         return load<double>(*bytes);
@@ -545,8 +544,8 @@ void Field::clear() {
 void Field::setString(std::string_view text) {
     const FieldDef &fd = def();
     m_table->d->checkWritable();
-    const Family family = familyOf(fd.type);
-    if (family == Family::Text || family == Family::Binary) {
+    const FieldFamily family = fieldFamily(fd.type);
+    if (family == FieldFamily::Text || family == FieldFamily::Binary) {
         setBytes(text);
         return;
     }
@@ -559,8 +558,8 @@ void Field::setString(std::string_view text) {
                        fd.displayName() + "'");
     };
     switch (family) {
-    case Family::Int32:
-    case Family::Int64: {
+    case FieldFamily::Int32:
+    case FieldFamily::Int64: {
         std::int64_t v = 0;
         const bool ok = parseIntegerText(text, v);
         if (!ok)
@@ -568,7 +567,7 @@ void Field::setString(std::string_view text) {
         setInteger(v);
         return;
     }
-    case Family::Float: {
+    case FieldFamily::Float: {
         double v = 0;
         const bool ok = parseFloatText(text, v);
         if (!ok)
@@ -576,22 +575,22 @@ void Field::setString(std::string_view text) {
         setFloat(v);
         return;
     }
-    case Family::Date:
-    case Family::Time:
-    case Family::DateTime: {
-        const auto v = family == Family::Date ? parseDateText(text, '/', "dd/mm/yyyy")
-                       : family == Family::Time
+    case FieldFamily::Date:
+    case FieldFamily::Time:
+    case FieldFamily::DateTime: {
+        const auto v = family == FieldFamily::Date ? parseDateText(text, '/', "dd/mm/yyyy")
+                       : family == FieldFamily::Time
                            ? parseTimeText(text, ':', '.')
                            : parseDateTimeText(text, '/', "dd/mm/yyyy", ':', '.');
         if (!v)
             throw Failure("'" + std::string(text) + "' is not a valid " +
-                          (family == Family::Date   ? "date"
-                           : family == Family::Time ? "time"
-                                                    : "date and time"));
+                          (family == FieldFamily::Date   ? "date"
+                           : family == FieldFamily::Time ? "time"
+                                                         : "date and time"));
         setFloat(*v);
         return;
     }
-    case Family::Bool:
+    case FieldFamily::Bool:
         if (equalsIgnoringCase(text, "True"))
             setBoolean(true);
         else if (equalsIgnoringCase(text, "False"))
@@ -639,24 +638,24 @@ void Field::setInteger(std::int64_t value) {
     }
     const FieldDef &fd = def();
     t.checkWritable();
-    const Family family = familyOf(fd.type);
+    const FieldFamily family = fieldFamily(fd.type);
     switch (family) {
-    case Family::Int32:
-    case Family::Int64: {
+    case FieldFamily::Int32:
+    case FieldFamily::Int64: {
         const Range r = rangeOf(fd.type);
         if (value < r.min || value > r.max)
             failOutOfRange(fd, value);
-        if (family == Family::Int32)
+        if (family == FieldFamily::Int32)
             t.setFixed(t.cur, m_index, static_cast<std::int32_t>(value));
         else
             t.setFixed(t.cur, m_index, value);
         return;
     }
-    case Family::Bool:
+    case FieldFamily::Bool:
         setBoolean(value != 0);
         return;
-    case Family::Text:
-    case Family::Binary:
+    case FieldFamily::Text:
+    case FieldFamily::Binary:
         setIntegerText(*this, value);
         return;
     default:
@@ -673,20 +672,20 @@ void Field::setFloat(double value) {
     }
     const FieldDef &fd = def();
     t.checkWritable();
-    switch (familyOf(fd.type)) {
-    case Family::Int32:
-    case Family::Int64: {
+    switch (fieldFamily(fd.type)) {
+    case FieldFamily::Int32:
+    case FieldFamily::Int64: {
         const double r = roundHalfEven(value);
         if (!(r >= -9.2e18 && r <= 9.2e18))
             failOutOfRange(fd, value);
         setInteger(static_cast<std::int64_t>(r));
         return;
     }
-    case Family::Bool:
+    case FieldFamily::Bool:
         setBoolean(value != 0.0);
         return;
-    case Family::Text:
-    case Family::Binary:
+    case FieldFamily::Text:
+    case FieldFamily::Binary:
         setFloatText(*this, value);
         return;
     default:
@@ -699,16 +698,16 @@ void Field::setBoolean(bool value) {
     const FieldDef &fd = def();
     m_table->d->checkWritable();
     MemTable::Impl &t = *m_table->d;
-    switch (familyOf(fd.type)) {
-    case Family::Bool:
+    switch (fieldFamily(fd.type)) {
+    case FieldFamily::Bool:
         t.setFixed(t.cur, m_index, value);
         return;
-    case Family::Text:
-    case Family::Binary:
+    case FieldFamily::Text:
+    case FieldFamily::Binary:
         setBytes(value ? "True" : "False");
         return;
-    case Family::Int32:
-    case Family::Int64:
+    case FieldFamily::Int32:
+    case FieldFamily::Int64:
         setInteger(value ? 1 : 0);
         return;
     default:
@@ -731,8 +730,8 @@ void Field::setBytes(std::string_view bytes) {
     }
     const FieldDef &fd = def();
     t.checkWritable();
-    const Family family = familyOf(fd.type);
-    if (family != Family::Text && family != Family::Binary) {
+    const FieldFamily family = fieldFamily(fd.type);
+    if (family != FieldFamily::Text && family != FieldFamily::Binary) {
         setString(bytes);
         return;
     }

@@ -42,6 +42,11 @@ enum class FieldType {
     FMTBcd
 };
 
+// How a field of a type holds its value: as text, as bytes, as a double (dates and times as days),
+// as a 32- or 64-bit integer, or as a boolean.
+enum class FieldFamily { Text, Binary, Float, Date, Time, DateTime, Int32, Int64, Bool };
+FieldFamily fieldFamily(FieldType type);
+
 enum class FieldKind { Data, Calculated, Lookup, InternalCalc, Aggregate };
 
 struct FieldDef {
