@@ -24,18 +24,9 @@ const QColor Aqua(0, 255, 255);
 const QColor Lime(0, 255, 0);
 const QColor Silver(192, 192, 192);
 
-// A transparent label sized to its text.
 QLabel *label(QWidget *parent, const char *name, QPoint at, const QString &text, int pixels,
               bool bold, const QColor &color) {
-    auto *l = TForm::place<QLabel>(parent, name, QRect(at, QSize()), text);
-    l->setAutoFillBackground(false);
-    l->setAttribute(Qt::WA_TranslucentBackground);
-    l->setFont(uiFont(pixels, bold));
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, color);
-    l->setPalette(palette);
-    l->adjustSize();
-    return l;
+    return TForm::placeLabel(parent, name, at, text, uiFont(pixels, bold), color);
 }
 
 QLabel *heading(QWidget *parent, const char *name, QPoint at, const QString &text) {

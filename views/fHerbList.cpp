@@ -30,20 +30,11 @@ QLabel *typePicture(QWidget *parent, const char *name, QPoint at, const char *ar
     return picture;
 }
 
-// A transparent sky blue label sized to its text.
-// Named "lbl" and its text without blanks.
+// A transparent sky blue label sized to its text, named "lbl" and its text without blanks.
 QLabel *skyLabel(QWidget *parent, QPoint at, const char *text, int pixels) {
     const QByteArray name = "lbl" + QByteArray(text).replace(' ', "");
-    auto *label =
-        TForm::place<QLabel>(parent, name.constData(), QRect(at, QSize()), QLatin1String(text));
-    label->setAutoFillBackground(false);
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    label->setFont(uiFont(pixels, true));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, SkyBlue);
-    label->setPalette(palette);
-    label->adjustSize();
-    return label;
+    return TForm::placeLabel(parent, name.constData(), at, QLatin1String(text),
+                             uiFont(pixels, true), SkyBlue);
 }
 
 // The row panel: the texts of the data labels and the ten separators.

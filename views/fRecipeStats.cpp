@@ -66,14 +66,11 @@ void drawLine(QImage &image, PlotPixel from, PlotPixel to, const QColor &color) 
     }
 }
 
+// A white bold caption centred in a fixed box.
 QLabel *caption(QWidget *parent, const char *name, QRect box, const QString &text) {
-    auto *label = TForm::place<QLabel>(parent, name, box, text);
-    label->setAutoFillBackground(false);
+    QLabel *label = TForm::placeLabel(parent, name, box.topLeft(), text, uiFont(16, true), White);
+    label->setGeometry(box);
     label->setAlignment(Qt::AlignCenter);
-    label->setFont(uiFont(16, true));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, White);
-    label->setPalette(palette);
     return label;
 }
 

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QWidget>
 
+class QLabel;
+
 class TForm : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +24,9 @@ public:
         control->setGeometry(geometry);
         return control;
     }
+    // Creates a transparent label of parent, sized to its text in the given font and colour.
+    static QLabel *placeLabel(QWidget *parent, const char *name, QPoint at, const QString &text,
+                              const QFont &font, const QColor &color);
 
 protected:
     // Runs before the form becomes visible; a failure is reported and the form still shows.
