@@ -112,7 +112,8 @@ QValidator::State FloatSpinEdit::validate(QString &input, int &) const {
     // Unfinished: a sign, point or exponent still waiting for its digits. Anything else that
     // does not parse is out of range and cannot become a number by typing on.
     static const QRegularExpression digit(QStringLiteral("[0-9]"));
-    const QString mantissa = t.section(QRegularExpression(QStringLiteral("[eE]")), 0, 0);
+    static const QRegularExpression exponent(QStringLiteral("[eE]"));
+    const QString mantissa = t.section(exponent, 0, 0);
     const QChar last = t.back();
     const bool unfinished = !mantissa.contains(digit) || last == QLatin1Char('e') ||
                             last == QLatin1Char('E') || last == QLatin1Char('+') ||
