@@ -42,7 +42,6 @@ TView::TView(const Frame &frame, QWidget *parent)
 void TView::addCloseButton() {
     bClose = place<SmoothButton>(LMDPanelFill6, "bClose", QRect(25, 652, 170, 32));
     bClose->setColors(QColor(48, 101, 90), QColor(64, 128, 128));
-    bClose->setCursor(Qt::PointingHandCursor);
     bClose->setPicture(QIcon(QStringLiteral(":/images/close.svg")), QSize(128, 18));
     bClose->setCaption(QStringLiteral("Load"));
     bClose->setAccessibleName(QStringLiteral("Close"));
