@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
@@ -43,10 +42,8 @@ void settle() {
 void setSpin(QAbstractSpinBox *spin, double value) {
     if (auto *integer = qobject_cast<QSpinBox *>(spin)) {
         integer->setValue(int(value));
-    } else if (auto *real = qobject_cast<QDoubleSpinBox *>(spin)) {
-        real->setValue(value);
     } else {
-        // Any other spin edit takes typed text, as a user enters it.
+        // The floating-point spin edit takes typed text, as a user enters it.
         spin->selectAll();
         QTest::keyClick(spin, Qt::Key_Delete);
         QTest::keyClicks(spin, QString::number(value));
