@@ -485,8 +485,7 @@ void TestImageButton::mainWindowButtons() {
     };
     const QImage over = face("over");
     const QImage out = face("out");
-    if (over.isNull() || out.isNull())
-        QSKIP("artwork not in the resources yet");
+    QVERIFY(!over.isNull() && !out.isNull());
     QVERIFY(over != out);
     const auto drawn = [&] {
         QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
