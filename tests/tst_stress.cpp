@@ -81,6 +81,12 @@ public:
         return child;
     }
     void click(const char *name) { QTest::mouseClick(find<QWidget>(name), Qt::LeftButton); }
+    // A button on the content panel whose every redraw fails; not yet shown.
+    FailingButton *addFailingButton() const {
+        auto *button = new FailingButton(find<QWidget>("oSystemForms"));
+        button->setGeometry(10, 10, 130, 23);
+        return button;
+    }
 
     // Every record of the shared table as text, one line per record.
     QStringList sharedTable() {
@@ -229,8 +235,7 @@ void TestStress::redrawFailure() {
     QVERIFY(program.writeCatalogue(GoodCatalogue));
     program.main.show();
     const QStringList shared = program.sharedTable();
-    auto *button = new FailingButton(program.find<QWidget>("oSystemForms"));
-    button->setGeometry(10, 10, 130, 23);
+    FailingButton *button = program.addFailingButton();
     button->show();
     QVERIFY(QTest::qWaitForWindowExposed(&program.main));
     QApplication::processEvents();
@@ -253,8 +258,7 @@ void TestStress::failuresOfEveryKindRepeated() {
     QVERIFY(program.writeCatalogue(GoodCatalogue));
     program.main.show();
     const QStringList shared = program.sharedTable();
-    auto *button = new FailingButton(program.find<QWidget>("oSystemForms"));
-    button->setGeometry(10, 10, 130, 23);
+    FailingButton *button = program.addFailingButton();
     button->show();
     QVERIFY(QTest::qWaitForWindowExposed(&program.main));
     QVERIFY(program.writeCatalogue(BadCatalogue));
@@ -293,8 +297,7 @@ void TestStress::failureWhileBoxIsOpen() {
     QVERIFY(program.writeCatalogue(GoodCatalogue));
     program.main.show();
     const QStringList shared = program.sharedTable();
-    auto *button = new FailingButton(program.find<QWidget>("oSystemForms"));
-    button->setGeometry(10, 10, 130, 23);
+    FailingButton *button = program.addFailingButton();
     program.click("bCalculate");
     button->show();
     button->raise();
