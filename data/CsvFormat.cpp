@@ -337,7 +337,7 @@ int definitionInteger(const std::string &text) {
     std::int64_t v = 0;
     const bool ok = parseIntegerText(text, v);
     if (!ok || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        throw Failure("'" + text + "' is not a valid integer value");
+        throw invalidText(text, "integer value");
     return static_cast<int>(v);
 }
 
@@ -493,11 +493,6 @@ private:
     bool m_filled = false;
 };
 
-[[noreturn]] void invalid(const Field &field, std::string_view text, const char *what) {
-    throw Failure("'" + std::string(text) + "' is not a valid " + what + " for field '" +
-                  field.def().displayName() + "'");
-}
-
 // Sets the field of a column from its non-empty text.
 void assign(const CsvFormat &format, Column &column, std::string_view text, std::string &scratch) {
     const LoadFormatSettings &settings = format.loadSettings;
@@ -516,7 +511,7 @@ void assign(const CsvFormat &format, Column &column, std::string_view text, std:
         double v = 0;
         const bool ok = parseFloatText(text, v, settings.decimalSeparator);
         if (!ok)
-            invalid(field, text, "floating point value");
+            throw invalidText(text, "floating point value", field.def().displayName());
         field.setFloat(v);
         return;
     }
@@ -527,7 +522,7 @@ void assign(const CsvFormat &format, Column &column, std::string_view text, std:
         const bool wide = column.family == FieldFamily::Int64;
         if (!ok || (!wide && (v < std::numeric_limits<std::int32_t>::min() ||
                               v > std::numeric_limits<std::int32_t>::max())))
-            invalid(field, text, "integer value");
+            throw invalidText(text, "integer value", field.def().displayName());
         field.setInteger(v);
         return;
     }
@@ -543,10 +538,9 @@ void assign(const CsvFormat &format, Column &column, std::string_view text, std:
                 : parseDateTimeText(text, settings.dateSeparator, settings.shortDateFormat,
                                     settings.timeSeparator, settings.decimalSeparator);
         if (!v)
-            throw Failure("'" + std::string(text) + "' is not a valid " +
-                          (family == FieldFamily::Date   ? "date"
-                           : family == FieldFamily::Time ? "time"
-                                                         : "date and time"));
+            throw invalidText(text, family == FieldFamily::Date   ? "date"
+                                    : family == FieldFamily::Time ? "time"
+                                                                  : "date and time");
         field.setFloat(*v);
         return;
     }

@@ -442,7 +442,7 @@ std::int32_t readInteger(const FieldDef &def, std::optional<std::string_view> by
         const bool ok = parseIntegerText(*bytes, v);
         if (!ok || v < std::numeric_limits<std::int32_t>::min() ||
             v > std::numeric_limits<std::int32_t>::max())
-            throw Failure("'" + std::string(*bytes) + "' is not a valid integer value");
+            throw invalidText(*bytes, "integer value");
         return static_cast<std::int32_t>(v);
     }
     case FieldFamily::Int32:
@@ -466,7 +466,7 @@ double readFloat(const FieldDef &def, std::optional<std::string_view> bytes) {
         double v = 0;
         const bool ok = parseFloatText(*bytes, v);
         if (!ok)
-            throw Failure("'" + std::string(*bytes) + "' is not a valid floating point value");
+            throw invalidText(*bytes, "floating point value");
         return v;
     }
     case FieldFamily::Int32:
@@ -554,8 +554,7 @@ void Field::setString(std::string_view text) {
         return;
     }
     const auto invalid = [&](const char *what) {
-        return Failure("'" + std::string(text) + "' is not a valid " + what + " for field '" +
-                       fd.displayName() + "'");
+        return invalidText(text, what, fd.displayName());
     };
     switch (family) {
     case FieldFamily::Int32:
@@ -583,10 +582,9 @@ void Field::setString(std::string_view text) {
                            ? parseTimeText(text, ':', '.')
                            : parseDateTimeText(text, '/', "dd/mm/yyyy", ':', '.');
         if (!v)
-            throw Failure("'" + std::string(text) + "' is not a valid " +
-                          (family == FieldFamily::Date   ? "date"
-                           : family == FieldFamily::Time ? "time"
-                                                         : "date and time"));
+            throw invalidText(text, family == FieldFamily::Date   ? "date"
+                                    : family == FieldFamily::Time ? "time"
+                                                                  : "date and time");
         setFloat(*v);
         return;
     }

@@ -404,3 +404,13 @@ std::string dateTimeText(double days) {
         return dateText(days);
     return dateText(days) + ' ' + timeText(days);
 }
+
+Failure invalidText(std::string_view text, std::string_view what) {
+    std::string message = "'";
+    message.append(text).append("' is not a valid ").append(what);
+    return Failure(message);
+}
+
+Failure invalidText(std::string_view text, std::string_view what, std::string_view field) {
+    return invalidText(text, std::string(what) + " for field '" + std::string(field) + "'");
+}

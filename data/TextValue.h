@@ -4,6 +4,8 @@
 // texts, parsed and written without the C or Qt locale. Dates and times are held as days since
 // 30 December 1899 (a whole number of days plus the fraction of the day).
 
+#include "common/Failure.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,3 +36,8 @@ std::string floatText(double value);
 std::string dateText(double days);     // "dd/mm/yyyy"
 std::string timeText(double days);     // "hh:nn:ss" of the day's fraction
 std::string dateTimeText(double days); // the date, and the time when it is not midnight
+
+// The failure of a text that does not convert: "'<text>' is not a valid <what>", and with a field
+// " for field '<field>'" after it.
+Failure invalidText(std::string_view text, std::string_view what);
+Failure invalidText(std::string_view text, std::string_view what, std::string_view field);
