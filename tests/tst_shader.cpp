@@ -1,10 +1,8 @@
 #include "common/FailureHandler.h"
 #include "widgets/Shader.h"
 
-#include <QPainter>
 #include <QTest>
 
-#include <memory>
 #include <string>
 #include <vector>
 
