@@ -202,10 +202,8 @@ bool parseFloatText(std::string_view text, double &result, char decimalSeparator
         }
         if (magnitude > 0)
             return false;
-        {
-            result = zero;
-            return true;
-        }
+        result = zero;
+        return true;
     }
     if (ec != std::errc() || end != clean.data() + clean.size() || !std::isfinite(value))
         return false;
