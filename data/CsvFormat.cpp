@@ -29,6 +29,11 @@ namespace {
 
 constexpr std::size_t blockSize = 8192;
 
+// Word-at-a-time byte search: (word - ones * n) & ~word & highs is nonzero exactly when a byte of
+// word is below n (n at most 128), and its lowest flagged byte is the first such byte.
+constexpr std::uint64_t ones = 0x0101010101010101ull;
+constexpr std::uint64_t highs = 0x8080808080808080ull;
+
 bool isLineEnd(char c) {
     return c == '\r' || c == '\n' || c == '\0';
 }
@@ -36,8 +41,6 @@ bool isLineEnd(char c) {
 // The first CR, LF or NUL in [p, end), or end. Eight bytes at a time: all three codes are below
 // 14, so a word without a byte below 14 holds none of them.
 const char *findLineEnd(const char *p, const char *end) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t highs = 0x8080808080808080ull;
     while (p < end) {
         if (end - p >= 8) {
             std::uint64_t word;
@@ -57,8 +60,6 @@ const char *findLineEnd(const char *p, const char *end) {
 // The first c in [p, end), or end; eight bytes at a time.
 const char *findByte(const char *p, const char *end, char c) {
     static_assert(std::endian::native == std::endian::little, "the lowest byte comes first");
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t highs = 0x8080808080808080ull;
     const std::uint64_t pattern = ones * static_cast<unsigned char>(c);
     while (end - p >= 8) {
         std::uint64_t word;
