@@ -4,8 +4,10 @@
 
 #include "data/dSystemDB.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
