@@ -1,3 +1,5 @@
+#include "CatalogueFolder.h"
+
 #include "app/fMain.h"
 #include "common/FailureHandler.h"
 #include "data/dSystemDB.h"
@@ -7,36 +9,11 @@
 #include "widgets/CtrlGrid.h"
 #include "widgets/ImageButton.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-// A working folder holding Herbs.csv with the given contents (none for nullptr), entered for the
-// fixture's lifetime.
-class CatalogueFolder {
-public:
-    explicit CatalogueFolder(const QByteArray *contents)
-        : m_previous(QDir::currentPath()) {
-        if (contents)
-            write(*contents);
-        QDir::setCurrent(m_dir.path());
-    }
-    ~CatalogueFolder() { QDir::setCurrent(m_previous); }
-    void write(const QByteArray &contents) {
-        QFile file(m_dir.filePath(QStringLiteral("Herbs.csv")));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(contents);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_previous;
-};
 
 QByteArray catalogueLine(const QByteArray &name, const QByteArray &type, const QByteArray &x = "1",
                          const QByteArray &y = "2") {
@@ -396,7 +373,7 @@ void TestHerbList::reopeningReadsNothing() {
     QTest::keyClick(view->DBCtrlGrid1, Qt::Key_End);
     const int top = view->DBCtrlGrid1->verticalScrollBar()->value();
 
-    folder.write(catalogueLine("Changed", "Fish"));
+    QVERIFY(folder.write(catalogueLine("Changed", "Fish")));
     // Showing the main window again reloads the shared table, never the view's own.
     main.hide();
     main.show();

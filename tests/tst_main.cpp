@@ -1,3 +1,5 @@
+#include "CatalogueFolder.h"
+
 #include "app/MessageBoxHandler.h"
 #include "app/fMain.h"
 
@@ -6,37 +8,13 @@
 #include "widgets/ImageButton.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-
 namespace {
-
-// A working folder holding the given catalogue (or none), entered for the test's lifetime.
-class CatalogueFolder {
-public:
-    explicit CatalogueFolder(const QByteArray *contents) {
-        m_previous = QDir::currentPath();
-        if (contents) {
-            QFile file(m_dir.filePath(QStringLiteral("Herbs.csv")));
-            if (file.open(QIODevice::WriteOnly))
-                file.write(*contents);
-        }
-        QDir::setCurrent(m_dir.path());
-    }
-    ~CatalogueFolder() { QDir::setCurrent(m_previous); }
-    QString path() const { return QDir(m_dir.path()).canonicalPath(); }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_previous;
-};
 
 // The program's objects in start-up order, with failures recorded instead of shown.
 struct Program {

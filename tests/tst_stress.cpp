@@ -2,6 +2,8 @@
 // each failure is reported exactly once, the program goes on processing events with its window
 // shown, and the shared ingredient table keeps every record.
 
+#include "CatalogueFolder.h"
+
 #include "app/MessageBoxHandler.h"
 #include "app/fMain.h"
 #include "common/Failure.h"
@@ -11,11 +13,9 @@
 #include "widgets/Controls.h"
 #include "widgets/ImageButton.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -54,25 +54,11 @@ protected:
 class Program {
 public:
     Program() {
-        m_previousFolder = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
         m_previousHandler = setFailureHandler(
             [this](const std::string &m) { failures.append(QString::fromStdString(m)); });
         main.setSystemDB(db);
     }
-    ~Program() {
-        setFailureHandler(m_previousHandler);
-        QDir::setCurrent(m_previousFolder);
-    }
-
-    bool writeCatalogue(const QByteArray &contents) const {
-        QFile file(catalogue());
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-               file.write(contents) == contents.size();
-    }
-    QString catalogue() const {
-        return QDir(m_dir.path()).canonicalPath() + QStringLiteral("/Herbs.csv");
-    }
+    ~Program() { setFailureHandler(m_previousHandler); }
 
     template <typename T> T *find(const char *name) const {
         T *child = main.findChild<T *>(QLatin1String(name));
@@ -110,13 +96,12 @@ public:
         return QTest::qWaitFor([&delivered] { return delivered; }, 5000);
     }
 
-    QTemporaryDir m_dir;
+    CatalogueFolder folder;
     TMain main;
     TSystemDB db;
     QStringList failures;
 
 private:
-    QString m_previousFolder;
     FailureHandler m_previousHandler;
 };
 
@@ -146,7 +131,7 @@ private slots:
 void TestStress::showFailure() {
     Program program;
     const QString missing = QStringLiteral("Cannot open file \"%1\". No such file or directory")
-                                .arg(program.catalogue());
+                                .arg(program.folder.catalogue());
     program.main.show();
     QCOMPARE(program.failures, QStringList{missing});
     QVERIFY(program.main.isVisible());
@@ -181,20 +166,21 @@ void TestStress::creationFailure() {
     QFETCH(QString, failure);
 
     Program program;
-    QVERIFY(program.writeCatalogue(GoodCatalogue));
+    QVERIFY(program.folder.write(GoodCatalogue));
     program.main.show();
     QVERIFY(program.failures.isEmpty());
     const QStringList shared = program.sharedTable();
     QCOMPARE(shared, catalogueRows(GoodCatalogue));
 
     if (removeFile)
-        QVERIFY(QFile::remove(program.catalogue()));
+        QVERIFY(QFile::remove(program.folder.catalogue()));
     else
-        QVERIFY(program.writeCatalogue(catalogue));
+        QVERIFY(program.folder.write(catalogue));
     program.click("bIngredients");
 
-    QCOMPARE(program.failures,
-             QStringList{failure.contains(u"%1") ? failure.arg(program.catalogue()) : failure});
+    QCOMPARE(
+        program.failures,
+        QStringList{failure.contains(u"%1") ? failure.arg(program.folder.catalogue()) : failure});
     TForm *view = program.main.view(QStringLiteral("HerbList"));
     QVERIFY(view);
     QVERIFY(view->isVisible());
@@ -212,7 +198,7 @@ void TestStress::creationFailure() {
 // the result label as it was.
 void TestStress::clickFailure() {
     Program program;
-    QVERIFY(program.writeCatalogue(GoodCatalogue));
+    QVERIFY(program.folder.write(GoodCatalogue));
     program.main.show();
     const QStringList shared = program.sharedTable();
     program.click("bCalculate");
@@ -232,7 +218,7 @@ void TestStress::clickFailure() {
 // A redraw that fails is reported once per redraw; the control and the window stay usable.
 void TestStress::redrawFailure() {
     Program program;
-    QVERIFY(program.writeCatalogue(GoodCatalogue));
+    QVERIFY(program.folder.write(GoodCatalogue));
     program.main.show();
     const QStringList shared = program.sharedTable();
     FailingButton *button = program.addFailingButton();
@@ -255,13 +241,13 @@ void TestStress::redrawFailure() {
 // once, in order, and the program still runs with its table whole.
 void TestStress::failuresOfEveryKindRepeated() {
     Program program;
-    QVERIFY(program.writeCatalogue(GoodCatalogue));
+    QVERIFY(program.folder.write(GoodCatalogue));
     program.main.show();
     const QStringList shared = program.sharedTable();
     FailingButton *button = program.addFailingButton();
     button->show();
     QVERIFY(QTest::qWaitForWindowExposed(&program.main));
-    QVERIFY(program.writeCatalogue(BadCatalogue));
+    QVERIFY(program.folder.write(BadCatalogue));
     program.click("bIngredients"); // creation fails once
     QApplication::processEvents();
     program.failures.clear();
@@ -294,7 +280,7 @@ void TestStress::failuresOfEveryKindRepeated() {
 // is shown next, after that box, and then the program goes on.
 void TestStress::failureWhileBoxIsOpen() {
     Program program;
-    QVERIFY(program.writeCatalogue(GoodCatalogue));
+    QVERIFY(program.folder.write(GoodCatalogue));
     program.main.show();
     const QStringList shared = program.sharedTable();
     FailingButton *button = program.addFailingButton();
