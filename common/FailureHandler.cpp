@@ -16,7 +16,8 @@ FailureHandler setFailureHandler(FailureHandler handler) {
 
 void reportFailure(const std::string &message) noexcept {
     try {
-        if (const FailureHandler &handler = installedHandler())
+        // A copy: the handler may install another one while it runs.
+        if (const FailureHandler handler = installedHandler())
             handler(message);
         else
             std::fprintf(stderr, "%s\n", shownText(message).c_str());

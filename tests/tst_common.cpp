@@ -13,6 +13,7 @@ private slots:
     void applicationTitle_data();
     void applicationTitle();
     void runHandlerReportsAndContinues();
+    void handlerReplacedWhileReporting();
 };
 
 void TestCommon::roundHalfEven_data() {
@@ -94,6 +95,20 @@ void TestCommon::runHandlerReportsAndContinues() {
     setFailureHandler(previous);
     QCOMPARE(steps, 2);
     QCOMPARE(seen, (std::vector<std::string>{"first", "Unknown failure"}));
+}
+
+void TestCommon::handlerReplacedWhileReporting() {
+    // The first handler installs the second and then still reads what it captured.
+    std::vector<std::string> seen;
+    const FailureHandler previous =
+        setFailureHandler([&seen, prefix = std::string(64, 'p')](const std::string &m) {
+            setFailureHandler([&seen](const std::string &m2) { seen.push_back("second " + m2); });
+            seen.push_back(prefix.substr(0, 5) + " " + m);
+        });
+    reportFailure("one");
+    reportFailure("two");
+    setFailureHandler(previous);
+    QCOMPARE(seen, (std::vector<std::string>{"ppppp one", "second two"}));
 }
 
 QTEST_GUILESS_MAIN(TestCommon)
