@@ -348,39 +348,39 @@ void TestData::compactStorage() {
 void TestData::lineEnds_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("count");
+    QTest::addColumn<int>("oakmossAt"); // the row of fullRecord, -1 for none
     const QByteArray a = fullLine, b = "Ash,Other,1,2,3,4,5,6,7,8,9,10";
-    QTest::newRow("crlf") << a + "\r\n" + b + "\r\n" << 2;
-    QTest::newRow("lf") << a + "\n" + b + "\n" << 2;
-    QTest::newRow("cr") << a + "\r" + b + "\r" << 2;
-    QTest::newRow("mixed") << a + "\n\r" + b + "\r\n" << 2;
-    QTest::newRow("nul ends a line") << a + QByteArray("\0", 1) + b << 2;
+    QTest::newRow("crlf") << a + "\r\n" + b + "\r\n" << 2 << 0;
+    QTest::newRow("lf") << a + "\n" + b + "\n" << 2 << 0;
+    QTest::newRow("cr") << a + "\r" + b + "\r" << 2 << 0;
+    QTest::newRow("mixed") << a + "\n\r" + b + "\r\n" << 2 << 0;
+    QTest::newRow("nul ends a line") << a + QByteArray("\0", 1) + b << 2 << 0;
     QTest::newRow("blank lines first and between") << "\r\n\n\r\n" + a + "\r\n\r\n\n\n" + b + "\n\n"
-                                                   << 2;
-    QTest::newRow("no final line end") << a + "\r\n" + b << 2;
-    QTest::newRow("empty file") << QByteArray() << 0;
-    QTest::newRow("only line ends") << QByteArray("\r\n\n\r\r\n\0\n", 8) << 0;
+                                                   << 2 << 0;
+    QTest::newRow("no final line end") << a + "\r\n" + b << 2 << 0;
+    QTest::newRow("empty file") << QByteArray() << 0 << -1;
+    QTest::newRow("only line ends") << QByteArray("\r\n\n\r\r\n\0\n", 8) << 0 << -1;
 
     // The first line's CR is the last byte of the first 8192-byte block and its LF the first of
     // the next; then a line that starts 2 bytes before the end of the first block.
     const QByteArray tail = ",Herb,1,2,3,4,5,6,7,8,9,10";
     QTest::newRow("line end across block boundary")
-        << QByteArray(8191 - tail.size(), 'x') + tail + "\r\n" + b << 2;
-    QTest::newRow("line across block boundary") << QByteArray(8189, ' ') + "\n" + a + "\n" + b << 3;
+        << QByteArray(8191 - tail.size(), 'x') + tail + "\r\n" + b << 2 << -1;
+    QTest::newRow("line across block boundary")
+        << QByteArray(8189, ' ') + "\n" + a + "\n" + b << 3 << 1;
 }
 
 void TestData::lineEnds() {
     QFETCH(QByteArray, bytes);
     QFETCH(int, count);
+    QFETCH(int, oakmossAt);
     const LoadResult r = loadIngredients(bytes);
     QCOMPARE(r.failure, QString());
     QCOMPARE(r.rows.size(), count);
-    if (count >= 2) {
+    if (count >= 2)
         QCOMPARE(r.rows.last(), "Ash|Other|1|2|3|4|5|6|7|8|9|10");
-        if (!bytes.startsWith(' ') && !bytes.startsWith('x'))
-            QCOMPARE(r.rows.first(), fullRecord);
-    }
-    if (QTest::currentDataTag() == QByteArray("line across block boundary"))
-        QCOMPARE(r.rows.at(1), fullRecord);
+    if (oakmossAt >= 0)
+        QCOMPARE(r.rows.at(oakmossAt), fullRecord);
 }
 
 void TestData::fieldCounts_data() {
