@@ -31,8 +31,8 @@ bool isDoubleFamily(FieldFamily f) {
            f == FieldFamily::DateTime;
 }
 
-// Texts of String and FixedChar fields stop at their size; a size below 1 gives the usual
-// default of 20 characters.
+// Texts of String and FixedChar fields stop at their size, a size below 1 giving the usual
+// default of 20 characters; Bytes and VarBytes values stop at their size when it is set.
 std::size_t textCapacity(const FieldDef &def) {
     if (def.type == FieldType::String || def.type == FieldType::FixedChar)
         return static_cast<std::size_t>(def.size > 0 ? def.size : 20);

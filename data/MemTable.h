@@ -77,8 +77,8 @@ struct IndexDef {
 
 class MemTable;
 
-// A handle on one field of a table. Reads and writes go to the table's current record
-// (or, for the row overloads, to the given record, without moving the cursor).
+// A handle on one field of a table. Reads and writes go to the table's current record; the reads
+// that take a row read that record instead, without moving the cursor.
 class Field {
 public:
     const FieldDef &def() const;
@@ -139,7 +139,7 @@ public:
     int fieldCount() const;
     const std::vector<FieldDef> &fieldDefs() const;
 
-    void edit();   // the current record goes into edit mode
+    void edit();   // the current record goes into edit mode; on an empty table, as append()
     void post();   // stores the edited or appended record
     void append(); // a new record, all fields empty, being inserted until post()
     void cancel(); // drops the record being inserted, or undoes the edits of the record
