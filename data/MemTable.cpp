@@ -179,11 +179,6 @@ struct MemTable::Impl {
         if (index < 0 || static_cast<std::size_t>(index) >= defs.size())
             throw Failure("List index out of bounds (" + formatInteger(index) + ")");
     }
-    void checkRow(std::size_t row) const {
-        if (row >= count)
-            throw Failure("List index out of bounds (" +
-                          formatInteger(static_cast<std::int64_t>(row)) + ")");
-    }
 
     void layout() {
         slots.assign(defs.size(), Slot{});
@@ -379,6 +374,13 @@ struct MemTable::Impl {
             return std::nullopt;
         return raw(cur, f);
     }
+    std::optional<std::string_view> rowRaw(std::size_t r, int f) const {
+        checkOpen();
+        if (r >= count)
+            throw Failure("List index out of bounds (" +
+                          formatInteger(static_cast<std::int64_t>(r)) + ")");
+        return raw(r, f);
+    }
     // The slot of a field that can take a write now, or null when a check must fail first.
     const Slot *writableSlot(int f) const {
         if (!isOpen || state == State::Browse || static_cast<std::size_t>(f) >= slots.size())
@@ -509,30 +511,22 @@ double Field::asFloat() const {
 
 bool Field::isNull(std::size_t row) const {
     def();
-    m_table->d->checkOpen();
-    m_table->d->checkRow(row);
-    return !m_table->d->raw(row, m_index);
+    return !m_table->d->rowRaw(row, m_index);
 }
 
 std::string Field::asString(std::size_t row) const {
     const FieldDef &fd = def();
-    m_table->d->checkOpen();
-    m_table->d->checkRow(row);
-    return readString(fd, m_table->d->raw(row, m_index));
+    return readString(fd, m_table->d->rowRaw(row, m_index));
 }
 
 std::int32_t Field::asInteger(std::size_t row) const {
     const FieldDef &fd = def();
-    m_table->d->checkOpen();
-    m_table->d->checkRow(row);
-    return readInteger(fd, m_table->d->raw(row, m_index));
+    return readInteger(fd, m_table->d->rowRaw(row, m_index));
 }
 
 double Field::asFloat(std::size_t row) const {
     const FieldDef &fd = def();
-    m_table->d->checkOpen();
-    m_table->d->checkRow(row);
-    return readFloat(fd, m_table->d->raw(row, m_index));
+    return readFloat(fd, m_table->d->rowRaw(row, m_index));
 }
 
 void Field::clear() {
