@@ -1,6 +1,7 @@
+#include "FailureRecorder.h"
+
 #include "views/fCalculate.h"
 
-#include "common/FailureHandler.h"
 #include "data/dSystemDB.h"
 #include "widgets/Controls.h"
 #include "widgets/SpinEdits.h"
@@ -20,17 +21,6 @@ struct Herb {
     const char *name;
     double x;
     double y;
-};
-
-// Records reported failures for its lifetime.
-struct FailureRecorder {
-    FailureRecorder() {
-        previous = setFailureHandler(
-            [this](const std::string &m) { messages.append(QString::fromStdString(m)); });
-    }
-    ~FailureRecorder() { setFailureHandler(previous); }
-    QStringList messages;
-    FailureHandler previous;
 };
 
 // A data module whose shared table holds the given ingredients, and the view created from it.

@@ -1,7 +1,8 @@
+#include "FailureRecorder.h"
+
 #include "CatalogueFolder.h"
 
 #include "app/fMain.h"
-#include "common/FailureHandler.h"
 #include "data/dSystemDB.h"
 #include "views/HerbListModel.h"
 #include "views/fHerbList.h"
@@ -77,19 +78,15 @@ private slots:
     void reopeningReadsNothing();
 
 private:
-    FailureHandler m_previous;
-    QStringList m_failures;
+    FailureRecorder m_failures;
 };
 
 void TestHerbList::init() {
-    m_failures.clear();
-    m_previous = setFailureHandler(
-        [this](const std::string &message) { m_failures.append(QString::fromStdString(message)); });
+    m_failures.messages.clear();
 }
 
 void TestHerbList::cleanup() {
-    setFailureHandler(m_previous);
-    QVERIFY2(m_failures.isEmpty(), qPrintable(m_failures.join(QLatin1Char('\n'))));
+    QVERIFY2(m_failures.messages.isEmpty(), qPrintable(m_failures.messages.join(u'\n')));
 }
 
 void TestHerbList::layout() {
@@ -183,9 +180,9 @@ void TestHerbList::roundingBeyondIntegers() {
     CatalogueFolder folder(&text);
     TSystemDB db;
     THerbList view(db);
-    QCOMPARE(m_failures.size(), 1);
-    QVERIFY2(m_failures[0].startsWith(failure), qPrintable(m_failures[0]));
-    m_failures.clear();
+    QCOMPARE(m_failures.messages.size(), 1);
+    QVERIFY2(m_failures.messages[0].startsWith(failure), qPrintable(m_failures.messages[0]));
+    m_failures.messages.clear();
     QCOMPARE(names(view), (QStringList{"First", "Far", "Last"}));
     QCOMPARE(cell(view, 0, HerbListModel::RoundX), QStringLiteral("8"));
     QCOMPARE(cell(view, 2, HerbListModel::RoundX), QString());
@@ -261,14 +258,14 @@ void TestHerbList::missingFile() {
     CatalogueFolder folder(nullptr);
     TSystemDB db;
     THerbList view(db);
-    QCOMPARE(m_failures.size(), 1);
-    QVERIFY2(m_failures[0].startsWith(QStringLiteral("Cannot open file \"")),
-             qPrintable(m_failures[0]));
-    m_failures.clear();
+    QCOMPARE(m_failures.messages.size(), 1);
+    QVERIFY2(m_failures.messages[0].startsWith(QStringLiteral("Cannot open file \"")),
+             qPrintable(m_failures.messages[0]));
+    m_failures.messages.clear();
     QCOMPARE(view.DataSource1->rowCount(), 0);
     view.show(); // the view still opens
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QVERIFY(m_failures.isEmpty());
+    QVERIFY(m_failures.messages.isEmpty());
 }
 
 // The reader stops at a bad value; the records it kept show, with empty rounded cells.
@@ -279,9 +276,9 @@ void TestHerbList::badContentKeepsRecords() {
     CatalogueFolder folder(&text);
     TSystemDB db;
     THerbList view(db);
-    QCOMPARE(m_failures,
+    QCOMPARE(m_failures.messages,
              QStringList{QStringLiteral("'abc' is not a valid integer value for field 'HerbStr'")});
-    m_failures.clear();
+    m_failures.messages.clear();
     QCOMPARE(names(view), (QStringList{"First", "Second", "Third"}));
     for (int row = 0; row < 3; ++row) {
         QCOMPARE(cell(view, row, HerbListModel::RoundX), QString());

@@ -1,5 +1,6 @@
+#include "FailureRecorder.h"
+
 #include "app/fMain.h"
-#include "common/FailureHandler.h"
 #include "widgets/ImageButton.h"
 
 #include <QLabel>
@@ -91,19 +92,15 @@ private slots:
     void mainWindowButtons();
 
 private:
-    FailureHandler m_previous;
-    QStringList m_failures;
+    FailureRecorder m_failures;
 };
 
 void TestImageButton::init() {
-    m_failures.clear();
-    m_previous = setFailureHandler(
-        [this](const std::string &message) { m_failures.append(QString::fromStdString(message)); });
+    m_failures.messages.clear();
 }
 
 void TestImageButton::cleanup() {
-    setFailureHandler(m_previous);
-    QVERIFY2(m_failures.isEmpty(), qPrintable(m_failures.join(QLatin1Char('\n'))));
+    QVERIFY2(m_failures.messages.isEmpty(), qPrintable(m_failures.messages.join(u'\n')));
 }
 
 void TestImageButton::newButton() {

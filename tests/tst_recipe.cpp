@@ -1,4 +1,5 @@
-#include "common/FailureHandler.h"
+#include "FailureRecorder.h"
+
 #include "data/dSystemDB.h"
 #include "views/RecipeModel.h"
 #include "views/fRecipeStats.h"
@@ -81,8 +82,6 @@ std::vector<ListChoice> baseChoices(std::initializer_list<int> items) {
 class TestRecipe : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -116,19 +115,10 @@ private slots:
 private:
     void choose(const char *list, int item);
 
-    FailureHandler m_previous;
-    std::vector<std::string> m_failures;
+    FailureRecorder m_failures;
     std::unique_ptr<TSystemDB> m_db;
     std::unique_ptr<TRecipeStats> m_view;
 };
-
-void TestRecipe::initTestCase() {
-    m_previous = setFailureHandler([this](const std::string &m) { m_failures.push_back(m); });
-}
-
-void TestRecipe::cleanupTestCase() {
-    setFailureHandler(m_previous);
-}
 
 void TestRecipe::init() {
     m_db = std::make_unique<TSystemDB>();
@@ -139,7 +129,7 @@ void TestRecipe::init() {
 void TestRecipe::cleanup() {
     m_view.reset();
     m_db.reset();
-    QVERIFY2(m_failures.empty(), m_failures.empty() ? "" : m_failures.front().c_str());
+    QVERIFY2(m_failures.messages.isEmpty(), qPrintable(m_failures.messages.join(u'\n')));
 }
 
 void TestRecipe::choose(const char *list, int item) {
@@ -320,12 +310,12 @@ void TestRecipe::creationFailureIsReported() {
     db.tIngredients.post();
 
     auto view = std::make_unique<TRecipeStats>(db);
-    QCOMPARE(m_failures.size(), std::size_t(1));
-    QVERIFY(QString::fromStdString(m_failures.front()).contains(QLatin1String("HerbX")));
-    m_failures.clear();
+    QCOMPARE(m_failures.messages.size(), 1);
+    QVERIFY(m_failures.messages.front().contains(QLatin1String("HerbX")));
+    m_failures.messages.clear();
     QCOMPARE(view->findChildren<QComboBox *>().size(), 21);
     view->cbBase[0]->setCurrentIndex(0); // the lists still work
-    QVERIFY(m_failures.empty());
+    QVERIFY(m_failures.messages.isEmpty());
 }
 
 void TestRecipe::baseSquares_data() {

@@ -1,9 +1,9 @@
-#include "common/FailureHandler.h"
+#include "FailureRecorder.h"
+
 #include "widgets/Shader.h"
 
 #include <QTest>
 
-#include <string>
 #include <vector>
 
 namespace {
@@ -40,8 +40,6 @@ QImage grabbed(TShader &shader) {
 class TestShader : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void cleanup();
 
     void paintedBands_data();
@@ -58,20 +56,11 @@ private slots:
     void defaultsAndVersion();
 
 private:
-    FailureHandler m_previous;
-    std::vector<std::string> m_failures;
+    FailureRecorder m_failures;
 };
 
-void TestShader::initTestCase() {
-    m_previous = setFailureHandler([this](const std::string &m) { m_failures.push_back(m); });
-}
-
-void TestShader::cleanupTestCase() {
-    setFailureHandler(m_previous);
-}
-
 void TestShader::cleanup() {
-    QVERIFY2(m_failures.empty(), m_failures.empty() ? "" : m_failures.front().c_str());
+    QVERIFY2(m_failures.messages.isEmpty(), qPrintable(m_failures.messages.join(u'\n')));
 }
 
 // Pixels along the gradient's axis, read from the painted panel.
