@@ -3,6 +3,7 @@
 // shown, and the shared ingredient table keeps every record.
 
 #include "CatalogueFolder.h"
+#include "FailureRecorder.h"
 
 #include "app/MessageBoxHandler.h"
 #include "app/fMain.h"
@@ -53,12 +54,7 @@ protected:
 // catalogue is written), with failures recorded instead of shown.
 class Program {
 public:
-    Program() {
-        m_previousHandler = setFailureHandler(
-            [this](const std::string &m) { failures.append(QString::fromStdString(m)); });
-        main.setSystemDB(db);
-    }
-    ~Program() { setFailureHandler(m_previousHandler); }
+    Program() { main.setSystemDB(db); }
 
     template <typename T> T *find(const char *name) const {
         T *child = main.findChild<T *>(QLatin1String(name));
@@ -99,10 +95,7 @@ public:
     CatalogueFolder folder;
     TMain main;
     TSystemDB db;
-    QStringList failures;
-
-private:
-    FailureHandler m_previousHandler;
+    FailureRecorder failures;
 };
 
 QStringList catalogueRows(const QByteArray &catalogue) {
@@ -133,7 +126,7 @@ void TestStress::showFailure() {
     const QString missing = QStringLiteral("Cannot open file \"%1\". No such file or directory")
                                 .arg(program.folder.catalogue());
     program.main.show();
-    QCOMPARE(program.failures, QStringList{missing});
+    QCOMPARE(program.failures.messages, QStringList{missing});
     QVERIFY(program.main.isVisible());
     QVERIFY(program.processesEvents());
     QVERIFY(program.db.tIngredients.isOpen());
@@ -141,7 +134,7 @@ void TestStress::showFailure() {
 
     program.main.hide();
     program.main.show();
-    QCOMPARE(program.failures, (QStringList{missing, missing}));
+    QCOMPARE(program.failures.messages, (QStringList{missing, missing}));
     QVERIFY(program.main.isVisible());
 }
 
@@ -168,7 +161,7 @@ void TestStress::creationFailure() {
     Program program;
     QVERIFY(program.folder.write(GoodCatalogue));
     program.main.show();
-    QVERIFY(program.failures.isEmpty());
+    QVERIFY(program.failures.messages.isEmpty());
     const QStringList shared = program.sharedTable();
     QCOMPARE(shared, catalogueRows(GoodCatalogue));
 
@@ -179,7 +172,7 @@ void TestStress::creationFailure() {
     program.click("bIngredients");
 
     QCOMPARE(
-        program.failures,
+        program.failures.messages,
         QStringList{failure.contains(u"%1") ? failure.arg(program.folder.catalogue()) : failure});
     TForm *view = program.main.view(QStringLiteral("HerbList"));
     QVERIFY(view);
@@ -191,7 +184,7 @@ void TestStress::creationFailure() {
     // Opened again, the view is not created again: nothing more is reported.
     program.click("bCalculate");
     program.click("bIngredients");
-    QCOMPARE(program.failures.size(), 1);
+    QCOMPARE(program.failures.messages.size(), 1);
 }
 
 // The position tool with all nine inputs 0 divides 0 by 0: each click reports once and leaves
@@ -206,9 +199,9 @@ void TestStress::clickFailure() {
     const QString before = result->text();
 
     program.click("bCalculatePos");
-    QCOMPARE(program.failures, QStringList{InvalidOperation});
+    QCOMPARE(program.failures.messages, QStringList{InvalidOperation});
     program.click("bCalculatePos");
-    QCOMPARE(program.failures, (QStringList{InvalidOperation, InvalidOperation}));
+    QCOMPARE(program.failures.messages, (QStringList{InvalidOperation, InvalidOperation}));
     QCOMPARE(result->text(), before);
     QVERIFY(program.main.view(QStringLiteral("Calculate"))->isVisible());
     QVERIFY(program.processesEvents());
@@ -225,13 +218,13 @@ void TestStress::redrawFailure() {
     button->show();
     QVERIFY(QTest::qWaitForWindowExposed(&program.main));
     QApplication::processEvents();
-    program.failures.clear();
+    program.failures.messages.clear();
     button->paints = 0;
 
     for (int i = 0; i < 3; ++i)
         button->repaint();
     QCOMPARE(button->paints, 3);
-    QCOMPARE(program.failures, QStringList(3, PaintFailure));
+    QCOMPARE(program.failures.messages, QStringList(3, PaintFailure));
     QVERIFY(program.processesEvents());
     QVERIFY(program.main.isVisible());
     QCOMPARE(program.sharedTable(), shared);
@@ -250,7 +243,7 @@ void TestStress::failuresOfEveryKindRepeated() {
     QVERIFY(program.folder.write(BadCatalogue));
     program.click("bIngredients"); // creation fails once
     QApplication::processEvents();
-    program.failures.clear();
+    program.failures.messages.clear();
     button->paints = 0;
 
     constexpr int rounds = 200;
@@ -266,10 +259,10 @@ void TestStress::failuresOfEveryKindRepeated() {
         QApplication::processEvents();
     }
     // Paints the window system asked for on its own count as well, each once.
-    QCOMPARE(program.failures.count(PaintFailure), button->paints);
-    program.failures.removeAll(PaintFailure);
+    QCOMPARE(program.failures.messages.count(PaintFailure), button->paints);
+    program.failures.messages.removeAll(PaintFailure);
     expected.removeAll(PaintFailure);
-    QCOMPARE(program.failures, expected);
+    QCOMPARE(program.failures.messages, expected);
     QVERIFY(button->paints >= rounds);
     QVERIFY(program.main.isVisible());
     QVERIFY(program.processesEvents());
