@@ -712,7 +712,8 @@ void TestData::otherTypes_data() {
                                         << "'1x' is not a valid integer value for field 'F'";
     QTest::newRow("currency") << QByteArray("Currency,0") << QByteArray("12.5") << "12.5"
                               << QString();
-    QTest::newRow("bcd bad") << QByteArray("BCD,0") << QByteArray("1,5") << "1" << QString();
+    QTest::newRow("bcd comma splits the column")
+        << QByteArray("BCD,0") << QByteArray("1,5") << "1" << QString();
     QTest::newRow("date") << QByteArray("Date,0") << QByteArray("21/12/2026") << "21/12/2026"
                           << QString();
     QTest::newRow("date invalid") << QByteArray("Date,0") << QByteArray("31/02/2026") << "~"
