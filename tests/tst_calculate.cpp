@@ -130,6 +130,8 @@ void TestCalculate::creationCopiesCatalogue() {
     QCOMPARE(f.view->HerbPos[5].X, 14.0);
     QCOMPARE(f.view->HerbPos[7].X, -2.0);
     QCOMPARE(f.view->HerbPos[8].Y, 900.0);
+    QCOMPARE(f.view->GetDistance(0, 0, 3, 4), 5.0);
+    QCOMPARE(f.view->GetDistance(7, 7, 7, 7), 0.0);
     QVERIFY(f.db.tIngredients.eof());
     QVERIFY(f.failures.messages.isEmpty());
 }

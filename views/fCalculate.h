@@ -24,6 +24,10 @@ class TCalculate : public TView {
 public:
     explicit TCalculate(TSystemDB &db, QWidget *parent = nullptr);
 
+    double GetDistance(double X1, double Y1, double X2, double Y2) const {
+        return ::GetDistance(X1, Y1, X2, Y2);
+    }
+
     // potency and distance
     QLabel *Label7;
     Bevel *Bevel1;
