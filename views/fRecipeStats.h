@@ -6,44 +6,19 @@
 // reads the 21 selections, gathers the chosen bases and ingredients, binds each ingredient to its
 // nearest base (RecipeModel.h), repaints the plot and colours the swatches.
 
+#include "views/HerbNameModel.h"
 #include "views/RecipeModel.h"
 #include "views/View.h"
 
-#include <QAbstractListModel>
 #include <QImage>
 
 #include <array>
-#include <cstdint>
-#include <string>
-#include <string_view>
 #include <vector>
 
 class QComboBox;
 class QLabel;
 class Shape;
 class TSystemDB;
-
-// The items every list of the recipe view shows: "Not Used", then each ingredient name in table
-// order. The names are held once, packed in one UTF-8 buffer.
-class HerbNameModel : public QAbstractListModel {
-    Q_OBJECT
-public:
-    explicit HerbNameModel(QObject *parent = nullptr);
-
-    void clear();
-    void append(std::string_view name);
-    std::string_view name(int row) const;
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-
-    // Bytes held for the items.
-    std::size_t memoryUsage() const;
-
-private:
-    std::string m_text;
-    std::vector<std::uint32_t> m_ends; // end of each item in m_text
-};
 
 // The plot: shows the bitmap it owns, which exists from the first time it is drawn on.
 class PlotImage : public QWidget {
