@@ -314,7 +314,12 @@ void TestRecipe::creationFailureIsReported() {
     QVERIFY(m_failures.messages.front().contains(QLatin1String("HerbX")));
     m_failures.messages.clear();
     QCOMPARE(view->findChildren<QComboBox *>().size(), 21);
+    for (QComboBox *list : view->findChildren<QComboBox *>()) {
+        QCOMPARE(list->count(), 1); // "Not Used", appended before the walk failed
+        QCOMPARE(list->currentIndex(), -1);
+    }
     view->cbBase[0]->setCurrentIndex(0); // the lists still work
+    QCOMPARE(view->cbBase[0]->currentText(), QStringLiteral("Not Used"));
     QVERIFY(m_failures.messages.isEmpty());
 }
 

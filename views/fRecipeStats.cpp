@@ -161,11 +161,20 @@ void TRecipeStats::FormCreate() {
     // All 21 lists show the one shared model, so each step fills it once for all of them.
     m_names->clear();
     m_names->append("Not Used");
-    HerbPos = buildHerbPos(m_db.tIngredients);
-    Field herbName = m_db.tIngredients.fieldByName("HerbName");
-    const std::size_t count = HerbPos.size();
-    for (std::size_t row = 0; row < count; ++row)
-        m_names->append(herbName.asString(row));
+    try {
+        HerbPos = buildHerbPos(m_db.tIngredients);
+        Field herbName = m_db.tIngredients.fieldByName("HerbName");
+        const std::size_t count = HerbPos.size();
+        for (std::size_t row = 0; row < count; ++row)
+            m_names->append(herbName.asString(row));
+    } catch (...) {
+        // The lists keep what was read, with nothing selected, as if the walk had stopped there.
+        for (QComboBox *list : lists()) {
+            list->setModel(m_names);
+            list->setCurrentIndex(-1);
+        }
+        throw;
+    }
     // Each list shows the items from now on; its selection becoming 0 raises its click handler.
     for (QComboBox *list : lists()) {
         list->setModel(m_names);
