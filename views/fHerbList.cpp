@@ -129,7 +129,7 @@ void THerbList::FormCreate() {
     tIngredients.close();
     tIngredients.empty();
     tIngredients.open();
-    m_db.sfCSV.loadFromFile(tIngredients, HerbsFile);
+    m_db.sfCSV.loadFromFile(tIngredients, m_db.catalogue);
 
     const Field herbX = tIngredients.fieldByName("HerbX");
     const Field herbY = tIngredients.fieldByName("HerbY");
