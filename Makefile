@@ -1,13 +1,15 @@
 # Tavrin's commands: `make run` and `make test` install what is missing, build and go.
-# Helpers: `make deps`, `make build`, `make bench`, `make fuzz` (FUZZ_SECONDS=600 by default).
+# Helpers: `make deps`, `make build`, `make bench`, `make fuzz` (FUZZ_SECONDS=600 by default),
+# `make package` (the Debian package, in build/release) and `make screenshots` (docs/screenshots).
 
 PACKAGES := cmake g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core \
-            xvfb xauth x11-utils xdotool imagemagick strace clang libclang-rt-14-dev
+            xvfb xauth x11-utils xdotool imagemagick strace clang libclang-rt-14-dev \
+            desktop-file-utils appstream dpkg-dev at-spi2-core python3-pyatspi dbus-bin
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
 RUN_DIR := build/run
 
-.PHONY: deps build run test bench fuzz clean
+.PHONY: deps build run test bench fuzz package screenshots clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
@@ -42,6 +44,12 @@ fuzz: deps
 
 bench: build
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && { echo "== $$b"; "$$b"; }; done
+
+package: build
+	cd build/release && cpack
+
+screenshots: build
+	docs/make-screenshots.sh build/release/app/tavrin resources/Herbs.csv docs/screenshots
 
 clean:
 	rm -rf build

@@ -23,7 +23,10 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     parser.setApplicationDescription(
         QStringLiteral("Plans recipes from an ingredient catalogue. Without CATALOGUE, reads "
                        "Herbs.csv from the working folder."));
-    const QCommandLineOption help = parser.addHelpOption();
+    // Not addHelpOption(): its --help-all lists Qt's own options, which this program does not take.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays this help."));
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("CATALOGUE"),
                                  QStringLiteral("The catalogue file to open."),
