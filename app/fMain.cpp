@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QShortcut>
 #include <QTabWidget>
 
@@ -204,6 +205,9 @@ void TMain::dropViews() {
 }
 
 void TMain::openCatalogueDialog() {
+    // Qt's file dialog keeps its history in the user's QtProject.conf when it closes; the program
+    // writes no file, so those settings go to a folder that cannot be made.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
     const QString current = QFile::decodeName(m_db->catalogue.c_str());
     QFileDialog dialog(this, QStringLiteral("Open Catalogue"), QFileInfo(current).absolutePath());
     dialog.setFileMode(QFileDialog::ExistingFile);
