@@ -34,9 +34,24 @@ save() {
     echo "$out/$1.png"
 }
 
+# Picks the given row of the drop-down list at window point X Y.
+choose() {
+    xdotool mousemove --window "$wid" "$1" "$2" click 1
+    sleep 0.3
+    for _ in $(seq "$3"); do xdotool key Down; done
+    xdotool key Return
+}
+
 save main
 xdotool windowfocus --sync "$wid"
-for view in 1:recipe 2:ingredients 3:calculate; do
+xdotool key alt+1
+# A recipe of three bases and six ingredients, so that the plot shows its bindings.
+for base in 0:3 1:9 2:17; do choose 430 $((119 + 24 * ${base%%:*})) "${base#*:}"; done
+for ingredient in 0:2 1:5 2:8 3:12 4:21 5:26; do
+    choose 420 $((311 + 24 * ${ingredient%%:*})) "${ingredient#*:}"
+done
+save recipe
+for view in 2:ingredients 3:calculate; do
     xdotool key "alt+${view%%:*}"
     save "${view#*:}"
 done
