@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -153,6 +154,7 @@ private slots:
     void dropRefusesOtherFiles();
     void fittedGeometry_data();
     void fittedGeometry();
+    void windowFitsTheScreen();
 
 public:
     TestMain() { QApplication::setQuitOnLastWindowClosed(false); } // tests close the window
@@ -541,6 +543,26 @@ void TestMain::fittedGeometry() {
     QFETCH(QRect, available);
     QFETCH(QRect, expected);
     QCOMPARE(TMain::fittedGeometry({1179, 774}, available), expected);
+}
+
+// The offscreen screen (800 x 800) is narrower than the window: it opens fitted, and the content
+// panel scrolls.
+void TestMain::windowFitsTheScreen() {
+    CatalogueFolder folder(&GoodCatalogue);
+    Program program;
+    program.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.main));
+    const QRect available = program.main.screen()->availableGeometry();
+    QVERIFY(available.width() < 1179);
+    QVERIFY2(available.contains(program.main.frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(program.main.frameGeometry().x())
+                            .arg(program.main.frameGeometry().y())
+                            .arg(program.main.frameGeometry().width())
+                            .arg(program.main.frameGeometry().height())));
+    auto *scroll = program.main.findChild<QScrollArea *>(QStringLiteral("oTest"));
+    QVERIFY(scroll->horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(scroll->horizontalScrollBar()->value(), 0);
 }
 
 QTEST_MAIN(TestMain)
