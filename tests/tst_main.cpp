@@ -101,14 +101,21 @@ public:
         QString title, text;
         QMessageBox::Icon icon;
         bool duringPaint;
+        int othersOpen; // message boxes still shown when this one opened
     };
     QList<Box> boxes;
+    std::function<void()> whenFirstOpens; // runs while the first box is open
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         auto *box = qobject_cast<QMessageBox *>(watched);
         if (box && event->type() == QEvent::Show) {
-            boxes.append({box->windowTitle(), box->text(), box->icon(), m_painting});
+            int others = 0;
+            for (const QWidget *w : QApplication::topLevelWidgets())
+                others += w != box && qobject_cast<const QMessageBox *>(w) && w->isVisible();
+            boxes.append({box->windowTitle(), box->text(), box->icon(), m_painting, others});
+            if (boxes.size() == 1 && whenFirstOpens)
+                whenFirstOpens();
             QMetaObject::invokeMethod(box, &QMessageBox::accept, Qt::QueuedConnection);
         }
         return false;
@@ -316,16 +323,25 @@ void TestMain::messageBoxesFollowTheEvent() {
     const bool painting = false;
     BoxWatcher watcher(painting);
 
+    // A failure reported while a box is open waits for it to close.
+    watcher.whenFirstOpens = [] { reportFailure("Floating point division by zero"); };
+
     reportFailure("Floating point overflow");
     reportFailure("Invalid floating point operation");
     QVERIFY(watcher.boxes.isEmpty()); // none opens inside the handler that failed
-    QTRY_COMPARE(watcher.boxes.size(), 2);
+    QTRY_COMPARE(watcher.boxes.size(), 3);
     QCOMPARE(watcher.boxes[0].title, QStringLiteral("Tavrin"));
-    QCOMPARE(watcher.boxes[0].text, QStringLiteral("Floating point overflow."));
     QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
-    QCOMPARE(watcher.boxes[1].text, QStringLiteral("Invalid floating point operation."));
+    QStringList texts;
+    for (const BoxWatcher::Box &box : std::as_const(watcher.boxes)) {
+        texts.append(box.text);
+        QCOMPARE(box.othersOpen, 0);
+    }
+    QCOMPARE(texts, (QStringList{QStringLiteral("Floating point overflow."),
+                                 QStringLiteral("Invalid floating point operation."),
+                                 QStringLiteral("Floating point division by zero.")}));
     QTest::qWait(20);
-    QCOMPARE(watcher.boxes.size(), 2); // one box per failure
+    QCOMPARE(watcher.boxes.size(), 3); // one box per failure
 }
 
 void TestMain::paintFailureBoxAfterPaint() {
