@@ -121,6 +121,9 @@ TMain::TMain(QWidget *parent)
 
     oTest = place<QScrollArea>(oSystemData, "oTest", QRect(281, 2, 878, 704));
     oTest->setFrameShape(QFrame::NoFrame);
+    // Not a tab stop of its own: Tab goes from the buttons into the shown view, and the scroll box
+    // scrolls to the control that takes the focus.
+    oTest->setFocusPolicy(Qt::NoFocus);
     oTest->setWidgetResizable(false);
     oSystemForms = new QWidget;
     oSystemForms->setObjectName(QStringLiteral("oSystemForms"));
