@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
@@ -50,7 +51,8 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     if (catalogues.size() > 1)
         return usageError(QStringLiteral("only one catalogue can be opened, %1 were given")
                               .arg(catalogues.size()));
+    // Made absolute once, as the failure texts name it; the working folder never changes.
     if (!catalogues.isEmpty())
-        line.catalogue = catalogues.front();
+        line.catalogue = QDir::cleanPath(QDir::current().absoluteFilePath(catalogues.front()));
     return line;
 }

@@ -9,7 +9,8 @@
 #include <optional>
 
 struct CommandLine {
-    // The catalogue named on the command line; empty to read Herbs.csv from the working folder.
+    // The catalogue named on the command line, as an absolute path; empty to read Herbs.csv from
+    // the working folder.
     QString catalogue;
     // Set when the program ends at once: its exit status, and the text for stdout or stderr.
     std::optional<int> exitStatus;

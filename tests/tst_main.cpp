@@ -1,5 +1,6 @@
 #include "CatalogueFolder.h"
 
+#include "app/CommandLine.h"
 #include "app/MessageBoxHandler.h"
 #include "app/fMain.h"
 
@@ -162,6 +163,8 @@ private slots:
     void fittedGeometry_data();
     void fittedGeometry();
     void windowFitsTheScreen();
+    void commandLineCatalogue_data();
+    void commandLineCatalogue();
 
 public:
     TestMain() { QApplication::setQuitOnLastWindowClosed(false); } // tests close the window
@@ -579,6 +582,27 @@ void TestMain::windowFitsTheScreen() {
     auto *scroll = program.main.findChild<QScrollArea *>(QStringLiteral("oTest"));
     QVERIFY(scroll->horizontalScrollBar()->maximum() > 0);
     QCOMPARE(scroll->horizontalScrollBar()->value(), 0);
+}
+
+// The catalogue argument; usage errors, help and version are checked on the real program.
+void TestMain::commandLineCatalogue_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("catalogue"); // %1 is the working folder
+
+    QTest::newRow("none") << QStringList{"tavrin"} << QString();
+    QTest::newRow("relative") << QStringList{"tavrin", "a.csv"} << "%1/a.csv";
+    QTest::newRow("through a parent") << QStringList{"tavrin", "sub/../b.csv"} << "%1/b.csv";
+    QTest::newRow("absolute") << QStringList{"tavrin", "/srv/herbs/c.csv"} << "/srv/herbs/c.csv";
+    QTest::newRow("after --") << QStringList{"tavrin", "--", "-d.csv"} << "%1/-d.csv";
+}
+
+void TestMain::commandLineCatalogue() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, catalogue);
+    CatalogueFolder folder;
+    const CommandLine line = parseCommandLine(arguments);
+    QVERIFY(!line.exitStatus);
+    QCOMPARE(line.catalogue, catalogue.contains(u"%1") ? catalogue.arg(folder.path()) : catalogue);
 }
 
 QTEST_MAIN(TestMain)
