@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -495,8 +496,16 @@ void TestMain::openCatalogue() {
             dialog->selectFile(other);
             static_cast<QDialog *>(dialog)->accept();
         });
+        // Qt's dialog would keep its history in the user's settings: the program writes no file.
+        const QString settings =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            QStringLiteral("/QtProject.conf");
+        const bool existed = QFileInfo::exists(settings);
+        const QDateTime modified = QFileInfo(settings).lastModified();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(filters.value(0), QStringLiteral("CSV files (*.csv)"));
+        QCOMPARE(QFileInfo::exists(settings), existed);
+        QCOMPARE(QFileInfo(settings).lastModified(), modified);
     } else {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(other)});
@@ -582,6 +591,13 @@ void TestMain::windowFitsTheScreen() {
     auto *scroll = program.main.findChild<QScrollArea *>(QStringLiteral("oTest"));
     QVERIFY(scroll->horizontalScrollBar()->maximum() > 0);
     QCOMPARE(scroll->horizontalScrollBar()->value(), 0);
+
+    // Placed only when first shown: shown again, it stays where the user moved it.
+    program.main.move(available.topLeft() + QPoint(3, 4));
+    const QPoint moved = program.main.pos();
+    program.main.hide();
+    program.main.show();
+    QCOMPARE(program.main.pos(), moved);
 }
 
 // The catalogue argument; usage errors, help and version are checked on the real program.
