@@ -9,6 +9,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 GOAL = re.compile(r"^(ratio<=|ratio<|ratio>=|diff<=|value<=)(-?[0-9.]+)$")
 
@@ -39,9 +40,10 @@ def judge(value, baseline, goal):
     return f"{ratio:.3g}", met
 
 
-def run(name, path, rows, failures):
+def run(name, path, env, rows, failures):
     print(f"== {name}", flush=True)
-    process = subprocess.Popen([path], stdout=subprocess.PIPE, text=True, cwd=os.path.dirname(path))
+    process = subprocess.Popen([path], stdout=subprocess.PIPE, text=True, env=env,
+                               cwd=os.path.dirname(path))
     for line in process.stdout:
         fields = line.rstrip("\n").split("\t")
         if fields[0] == "ROW" and len(fields) == 7:
@@ -76,8 +78,12 @@ def main():
     if len(sys.argv) != 2:
         sys.exit("usage: bench/run.py BUILD/bench")
     rows, failures = [], []
-    for name, path in programs(sys.argv[1]):
-        run(name, path, rows, failures)
+    with tempfile.TemporaryDirectory() as runtime:
+        # Qt wants a private runtime folder and warns on every start without one.
+        env = dict(os.environ)
+        env.setdefault("XDG_RUNTIME_DIR", runtime)
+        for name, path in programs(sys.argv[1]):
+            run(name, path, env, rows, failures)
     print()
     misses = table(rows)
     print(f"\n{len(rows)} figures, {misses} missing their goal")
