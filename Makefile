@@ -54,10 +54,11 @@ test: deps
 fuzz: deps
 	fuzz/run.sh $(or $(FUZZ_SECONDS),600)
 
-# Every benchmark in release mode, gathered into one table of figures, baselines and goals.
+# Every benchmark in release mode, gathered into one table of figures, baselines and goals; on
+# Debian's own Python, which holds the baseline's pandas.
 bench: build
 	$(call install,$(BENCH_PACKAGES))
-	python3 bench/run.py build/release/bench
+	/usr/bin/python3 bench/run.py build/release/bench
 
 clean:
 	rm -rf build

@@ -1,7 +1,8 @@
 // Loads a generated catalogue of a million ingredients through the real reader, against the
 // floor of any load (reading the same file into memory in one go) and against what a user might
 // run instead on the same file: a Python csv loop and pandas read_csv (load_baselines.py, beside
-// this program). Also the table's memory per record.
+// this program, on the interpreter TAVRIN_BENCH_PYTHON names). Also the table's memory per
+// record.
 
 #include "Catalogue.h"
 #include "Figures.h"
@@ -9,6 +10,7 @@
 #include "data/dSystemDB.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,7 +28,10 @@ struct PythonTimes {
 PythonTimes pythonTimes(const std::filesystem::path &catalogue) {
     const std::filesystem::path script =
         std::filesystem::read_symlink("/proc/self/exe").parent_path() / "load_baselines.py";
-    const std::string command = "python3 '" + script.string() + "' '" + catalogue.string() + "'";
+    // The runner names its own interpreter; run alone, the one on the path.
+    const char *python = std::getenv("TAVRIN_BENCH_PYTHON");
+    const std::string command = std::string(python ? python : "python3") + " '" + script.string() +
+                                "' '" + catalogue.string() + "'";
     PythonTimes times;
     FILE *out = ::popen(command.c_str(), "r");
     if (!out)

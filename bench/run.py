@@ -82,7 +82,9 @@ def main():
         # Qt wants a private runtime folder and warns on every start without one.
         env = dict(os.environ)
         env.setdefault("XDG_RUNTIME_DIR", runtime)
-        for name, path in programs(sys.argv[1]):
+        # The Python baselines run on this interpreter, the one make bench gave pandas.
+        env["TAVRIN_BENCH_PYTHON"] = sys.executable
+        for name, path in programs(os.path.abspath(sys.argv[1])):
             run(name, path, env, rows, failures)
     print()
     misses = table(rows)
