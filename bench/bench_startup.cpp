@@ -31,8 +31,9 @@ struct Run {
     double peakMiB = 0;   // the most resident memory the program had
 };
 
-// Runs program in folder, with TAVRIN_BENCH_SESSION set when session is true.
-Run runProgram(const fs::path &program, const fs::path &folder, bool session) {
+// Runs program in folder, with TAVRIN_BENCH_SESSION set when session is true; shows the program's
+// other lines when echo is true.
+Run runProgram(const fs::path &program, const fs::path &folder, bool session, bool echo) {
     Run run;
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
@@ -63,6 +64,8 @@ Run runProgram(const fs::path &program, const fs::path &folder, bool session) {
             run.paintedMs =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
+        } else if (echo) {
+            std::printf("  %s", line);
         }
     }
     std::fclose(out);
@@ -81,10 +84,11 @@ struct Best {
     double peakMiB = 1e300;
 };
 
-Best best(int rounds, const fs::path &program, const fs::path &folder, bool session) {
+Best best(int rounds, const fs::path &program, const fs::path &folder, bool session,
+          bool echo = false) {
     Best result;
     for (int r = 0; r < rounds; ++r) {
-        const Run run = runProgram(program, folder, session);
+        const Run run = runProgram(program, folder, session, echo);
         if (!run.painted) {
             std::printf("%s did not paint its first frame\n", program.filename().c_str());
             result.ok = false;
@@ -127,7 +131,8 @@ int main() {
              "minimal Qt window", bare.peakMiB, "diff<=15");
 
     const ScratchCatalogue huge(1'000'000);
-    const Best hugeSession = best(1, tavrin, huge.folder(), true);
+    std::printf("session with 1,000,000 ingredients:\n");
+    const Best hugeSession = best(1, tavrin, huge.folder(), true, true);
     if (!hugeSession.ok)
         return 1;
     // In MB, as the goal is given.
