@@ -2,7 +2,8 @@
 // Qt window program (startup_window) the same way, from a folder holding the sample catalogue,
 // and times each from its start to the first frame. Then the peak memory of a session that opens
 // every view, with the sample catalogue against the minimal window, and with a generated
-// catalogue of 1,000,000 ingredients. Both programs lie beside this one.
+// catalogue of 1,000,000 ingredients. Both programs lie beside this one; environment variables
+// choose their modes (startup_tavrin.cpp, startup_window.cpp).
 
 #include "Catalogue.h"
 #include "Figures.h"
@@ -31,9 +32,9 @@ struct Run {
     double peakMiB = 0;   // the most resident memory the program had
 };
 
-// Runs program in folder, with TAVRIN_BENCH_SESSION set when session is true; shows the program's
+// Runs program in folder with the environment variable `mode` set, if any; shows the program's
 // other lines when echo is true.
-Run runProgram(const fs::path &program, const fs::path &folder, bool session, bool echo) {
+Run runProgram(const fs::path &program, const fs::path &folder, const char *mode, bool echo) {
     Run run;
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
@@ -46,8 +47,8 @@ Run runProgram(const fs::path &program, const fs::path &folder, bool session, bo
         ::close(pipeEnds[1]);
         if (::chdir(folder.c_str()) != 0)
             ::_exit(127);
-        if (session)
-            ::setenv("TAVRIN_BENCH_SESSION", "1", 1);
+        if (mode)
+            ::setenv(mode, "1", 1);
         ::execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
         ::_exit(127);
     }
@@ -84,11 +85,11 @@ struct Best {
     double peakMiB = 1e300;
 };
 
-Best best(int rounds, const fs::path &program, const fs::path &folder, bool session,
+Best best(int rounds, const fs::path &program, const fs::path &folder, const char *mode = nullptr,
           bool echo = false) {
     Best result;
     for (int r = 0; r < rounds; ++r) {
-        const Run run = runProgram(program, folder, session, echo);
+        const Run run = runProgram(program, folder, mode, echo);
         if (!run.painted) {
             std::printf("%s did not paint its first frame\n", program.filename().c_str());
             result.ok = false;
@@ -110,21 +111,27 @@ int main() {
     const fs::path window = here / "startup_window";
     const fs::path sample = here / "sample"; // holds a copy of the sample Herbs.csv
 
-    // Alternated, so that both programs meet the same machine load.
-    Best tavrinStart, windowStart;
+    // Alternated, so that the programs meet the same machine load.
+    Best tavrinStart, windowStart, labelStart;
     for (int r = 0; r < startRounds; ++r) {
-        const Best t = best(1, tavrin, sample, false);
-        const Best w = best(1, window, sample, false);
-        if (!t.ok || !w.ok)
+        const Best t = best(1, tavrin, sample);
+        const Best w = best(1, window, sample);
+        const Best l = best(1, window, sample, "TAVRIN_BENCH_LABEL");
+        if (!t.ok || !w.ok || !l.ok)
             return 1;
         tavrinStart.paintedMs = std::min(tavrinStart.paintedMs, t.paintedMs);
         windowStart.paintedMs = std::min(windowStart.paintedMs, w.paintedMs);
+        labelStart.paintedMs = std::min(labelStart.paintedMs, l.paintedMs);
     }
+    // A bare window's first frame draws no text: its program loads the font configuration only
+    // when it ends. The same window with a label shows what the fonts cost.
+    std::printf("minimal Qt window with one label: %.1f ms to its first frame\n",
+                labelStart.paintedMs);
     printRow("start-up to the first frame, sample catalogue", tavrinStart.paintedMs, "ms",
              "minimal Qt window", windowStart.paintedMs, "ratio<1.3");
 
-    const Best session = best(sessionRounds, tavrin, sample, true);
-    const Best bare = best(sessionRounds, window, sample, false);
+    const Best session = best(sessionRounds, tavrin, sample, "TAVRIN_BENCH_SESSION");
+    const Best bare = best(sessionRounds, window, sample);
     if (!session.ok || !bare.ok)
         return 1;
     printRow("peak memory, every view, sample catalogue", session.peakMiB, "MiB",
@@ -132,7 +139,7 @@ int main() {
 
     const ScratchCatalogue huge(1'000'000);
     std::printf("session with 1,000,000 ingredients:\n");
-    const Best hugeSession = best(1, tavrin, huge.folder(), true, true);
+    const Best hugeSession = best(1, tavrin, huge.folder(), "TAVRIN_BENCH_SESSION", true);
     if (!hugeSession.ok)
         return 1;
     // In MB, as the goal is given.
