@@ -4,7 +4,7 @@
 
 PACKAGES := cmake g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core \
             xvfb xauth x11-utils xdotool imagemagick strace clang libclang-rt-14-dev \
-            desktop-file-utils appstream dpkg-dev at-spi2-core python3-pyatspi dbus-bin
+            desktop-file-utils appstream dpkg-dev at-spi2-core python3-pyatspi dbus-daemon
 # The regional-settings test reads numbers under a German locale.
 PACKAGES += locales
 # The load benchmark's baselines.
