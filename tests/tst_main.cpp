@@ -164,6 +164,7 @@ private slots:
     void fittedGeometry_data();
     void fittedGeometry();
     void windowFitsTheScreen();
+    void tabOrder();
     void commandLineCatalogue_data();
     void commandLineCatalogue();
 
@@ -598,6 +599,32 @@ void TestMain::windowFitsTheScreen() {
     program.main.hide();
     program.main.show();
     QCOMPARE(program.main.pos(), moved);
+}
+
+// Tab goes through the three buttons in their order, then into the shown view.
+void TestMain::tabOrder() {
+    CatalogueFolder folder(&GoodCatalogue);
+    Program program;
+    program.main.show();
+    program.main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    click(program.main, "bCalculate");
+    const TForm *calculator = program.main.view(QStringLiteral("Calculate"));
+    auto *first = program.main.findChild<QWidget *>(QStringLiteral("bRecipeStats"));
+    first->setFocus(Qt::TabFocusReason);
+
+    QStringList order;
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.append(QApplication::focusWidget()->objectName());
+    }
+    if (first->focusPolicy() == Qt::NoFocus)
+        QEXPECT_FAIL("", "the image buttons take no focus yet", Abort);
+    QCOMPARE(order, (QStringList{"bIngredients", "bCalculate"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(calculator->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("bCalculate"));
 }
 
 // The catalogue argument; usage errors, help and version are checked on the real program.
