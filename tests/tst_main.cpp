@@ -247,11 +247,20 @@ void TestMain::windowLayout() {
     } buttons[] = {{"bRecipeStats", {14, 24, 128, 128}},
                    {"bIngredients", {142, 24, 128, 128}},
                    {"bCalculate", {14, 152, 128, 128}}};
+    auto *page = program.main.findChild<QWidget *>(QStringLiteral("oSystemData"));
+    const QImage shown = page->grab().toImage();
+    // The page: a light vertical gradient, lightest at the top.
+    const QColor top = shown.pixelColor(4, 4), bottom = shown.pixelColor(4, shown.height() - 4);
+    QVERIFY(top.lightness() > bottom.lightness());
+    QVERIFY(bottom.lightness() > 200);
     for (const auto &b : buttons) {
         auto *button = program.main.findChild<TOrvexImageButton *>(QLatin1String(b.name));
         QVERIFY2(button, b.name);
         QCOMPARE(button->geometry(), b.geometry);
         QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+        // Transparent: the page's gradient shows through the artwork's rounded corner.
+        const QPoint corner = b.geometry.topLeft() + QPoint(1, 1);
+        QCOMPARE(shown.pixelColor(corner), shown.pixelColor(corner - QPoint(3, 0)));
     }
 
     // A window smaller than the content panel scrolls it; the panel keeps its size.
