@@ -6,30 +6,37 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include <memory>
+
 namespace {
 
-// The failures not shown yet, oldest first, and whether a box is being shown or is due.
-QStringList pending;
-bool busy = false;
+// The failures not shown yet, oldest first, and whether their boxes are being shown or are due.
+struct BoxQueue {
+    QString title;
+    QStringList pending;
+    bool busy = false;
 
-void showPending(const QString &title) {
-    while (!pending.isEmpty()) {
-        QMessageBox box(QMessageBox::Critical, title, pending.takeFirst(), QMessageBox::Ok);
-        box.exec();
+    void showPending() {
+        while (!pending.isEmpty()) {
+            QMessageBox box(QMessageBox::Critical, title, pending.takeFirst(), QMessageBox::Ok);
+            box.exec();
+        }
+        busy = false;
     }
-    busy = false;
-}
+};
 
 } // namespace
 
 void installMessageBoxHandler(const QString &title) {
-    setFailureHandler([title](const std::string &message) {
-        pending.append(QString::fromLocal8Bit(shownText(message)));
-        if (busy)
+    auto queue = std::make_shared<BoxQueue>();
+    queue->title = title;
+    setFailureHandler([queue](const std::string &message) {
+        queue->pending.append(QString::fromLocal8Bit(shownText(message)));
+        if (queue->busy)
             return;
-        busy = true;
+        queue->busy = true;
         // After the current event: a box's own event loop never runs inside a paint or a handler.
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [title] { showPending(title); }, Qt::QueuedConnection);
+            QCoreApplication::instance(), [queue] { queue->showPending(); }, Qt::QueuedConnection);
     });
 }
