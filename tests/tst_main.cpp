@@ -66,8 +66,8 @@ QString shownView(const TMain &main) {
     return {};
 }
 
-// The names each catalogue reader of the program holds: the shared table, and the lists of the
-// three views, opened afresh.
+// What each reader of the catalogue holds: the record counts of the shared table and of the list
+// view's own, and the first name the recipe view and the calculator offer; opens every view.
 struct CatalogueCopies {
     explicit CatalogueCopies(const TMain &main, const TSystemDB &db) {
         shared = int(db.tIngredients.recordCount());
@@ -127,7 +127,7 @@ private:
     const bool &m_painting;
 };
 
-// A widget whose paint handler fails the given number of times in one paint.
+// A widget whose paint handler fails once for each of its messages.
 class FailingPaint : public QWidget {
 public:
     QStringList messages;
