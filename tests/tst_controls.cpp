@@ -1,0 +1,106 @@
+// The frames the forms are drawn with, read pixel by pixel.
+#include "FailureRecorder.h"
+
+#include "widgets/Controls.h"
+
+#include <QTest>
+
+namespace {
+
+const QColor Border(90, 115, 148);
+const QColor Light(198, 206, 222);
+const QColor Behind(0, 53, 106);
+const QColor Shadow(10, 20, 30);
+const QColor Highlight(240, 230, 220);
+
+QImage grabbed(QWidget &widget) {
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class TestControls : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+
+    void panelFillBevel_data();
+    void panelFillBevel();
+    void bevelBoxIsOneLoweredLine();
+
+private:
+    FailureRecorder m_failures;
+};
+
+void TestControls::cleanup() {
+    QVERIFY2(m_failures.messages.isEmpty(), qPrintable(m_failures.messages.join(u'\n')));
+}
+
+void TestControls::panelFillBevel_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("three rings, as the views have it") << 3;
+    QTest::newRow("one ring") << 1;
+    QTest::newRow("no bevel") << 0;
+}
+
+// Both edges start at the outermost pixel: the first `width` rings from each side carry the
+// bevel, and the fill is white inside them.
+void TestControls::panelFillBevel() {
+    QFETCH(int, width);
+
+    PanelFill panel;
+    panel.resize(60, 40);
+    panel.setBevel(width, Border, Light);
+    const QImage image = grabbed(panel);
+    const int w = panel.width(), h = panel.height();
+    for (int i = 0; i <= width; ++i) {
+        const QColor dark = i < width ? Border : QColor(Qt::white);
+        const QColor light = i < width ? Light : QColor(Qt::white);
+        QCOMPARE(QColor(image.pixel(w / 2, i)), dark);          // top
+        QCOMPARE(QColor(image.pixel(i, h / 2)), dark);          // left
+        QCOMPARE(QColor(image.pixel(w / 2, h - 1 - i)), light); // bottom
+        QCOMPARE(QColor(image.pixel(w - 1 - i, h / 2)), light); // right
+    }
+    QCOMPARE(QColor(image.pixel(w / 2, h / 2)), QColor(Qt::white));
+}
+
+// One pixel all round, shadow on the top and left, highlight on the bottom and right, and the
+// parent showing everywhere inside.
+void TestControls::bevelBoxIsOneLoweredLine() {
+    QWidget parent;
+    parent.resize(100, 80);
+    parent.setAutoFillBackground(true);
+    QPalette palette = parent.palette();
+    palette.setColor(QPalette::Window, Behind);
+    palette.setColor(QPalette::Dark, Shadow);
+    palette.setColor(QPalette::Light, Highlight);
+    palette.setColor(QPalette::Mid, Qt::red); // an etched or styled frame would show these
+    palette.setColor(QPalette::Midlight, Qt::red);
+    palette.setColor(QPalette::Shadow, Qt::red);
+    parent.setPalette(palette);
+    auto *bevel = new Bevel(&parent);
+    bevel->setGeometry(10, 10, 60, 40);
+
+    const QImage image = grabbed(parent).copy(bevel->geometry());
+    const int w = bevel->width(), h = bevel->height();
+    for (int x = 1; x < w - 1; ++x) {
+        QCOMPARE(QColor(image.pixel(x, 0)), Shadow);
+        QCOMPARE(QColor(image.pixel(x, h - 1)), Highlight);
+    }
+    for (int y = 1; y < h - 1; ++y) {
+        QCOMPARE(QColor(image.pixel(0, y)), Shadow);
+        QCOMPARE(QColor(image.pixel(w - 1, y)), Highlight);
+    }
+    QCOMPARE(QColor(image.pixel(0, 0)), Shadow);
+    QCOMPARE(QColor(image.pixel(w - 1, 0)), Highlight);
+    QCOMPARE(QColor(image.pixel(0, h - 1)), Shadow);
+    QCOMPARE(QColor(image.pixel(w - 1, h - 1)), Highlight);
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x)
+            if (image.pixel(x, y) != Behind.rgb())
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is not the parent's").arg(x).arg(y)));
+    QVERIFY(bevel->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+QTEST_MAIN(TestControls)
+#include "tst_controls.moc"
