@@ -27,6 +27,7 @@ private slots:
     void panelFillBevel_data();
     void panelFillBevel();
     void bevelBoxIsOneLoweredLine();
+    void smoothButtonFocusRing();
 
 private:
     FailureRecorder m_failures;
@@ -100,6 +101,31 @@ void TestControls::bevelBoxIsOneLoweredLine() {
             if (image.pixel(x, y) != Behind.rgb())
                 QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is not the parent's").arg(x).arg(y)));
     QVERIFY(bevel->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+// The focused button carries a ring in the highlighted-text colour just inside its bevel.
+void TestControls::smoothButtonFocusRing() {
+    QWidget window;
+    auto *button = new SmoothButton(&window);
+    button->setGeometry(0, 0, 130, 23);
+    button->setColors(QColor(48, 101, 90), Qt::gray);
+    auto *other = new SmoothButton(&window);
+    other->setGeometry(0, 30, 130, 23);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::HighlightedText, Qt::yellow);
+    button->setPalette(palette);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    const QImage plain = grabbed(*button);
+    button->setFocus();
+    const QImage focused = grabbed(*button);
+    for (const QPoint p : {QPoint(65, 2), QPoint(65, 20), QPoint(2, 11), QPoint(127, 11)}) {
+        QCOMPARE(QColor(focused.pixel(p)), QColor(Qt::yellow));
+        QVERIFY(plain.pixel(p) != focused.pixel(p));
+    }
+    QCOMPARE(focused.pixel(65, 11), plain.pixel(65, 11));
 }
 
 QTEST_MAIN(TestControls)

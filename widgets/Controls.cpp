@@ -145,7 +145,7 @@ void SmoothButton::paintEvent(QPaintEvent *) {
         face.setColorAt(0, top);
         face.setColorAt(1, isDown() ? m_face.darker(115) : m_face);
         p.setBrush(face);
-        p.setPen(QPen(m_bevel, hasFocus() ? 2 : 1));
+        p.setPen(QPen(m_bevel, 1));
         p.drawRoundedRect(r, 4, 4);
         const QSize size = m_pictureSize.boundedTo(rect().size());
         const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2),
@@ -156,6 +156,12 @@ void SmoothButton::paintEvent(QPaintEvent *) {
         } else {
             p.setPen(Qt::black);
             p.drawText(rect(), Qt::AlignCenter, accessibleName());
+        }
+        if (hasFocus()) {
+            // A ring just inside the bevel, in a colour that stands out on any face.
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(palette().color(QPalette::HighlightedText), 2));
+            p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 3, 3);
         }
     });
 }

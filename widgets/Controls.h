@@ -78,7 +78,7 @@ protected:
 };
 
 // A rounded push button in a face colour with a bevel, showing a picture; its stored caption is
-// kept but not drawn. Without a picture it shows its accessible name.
+// kept but not drawn. Without a picture it shows its accessible name. A ring marks the focus.
 class SmoothButton : public QAbstractButton {
     Q_OBJECT
 public:
