@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,6 +106,8 @@ private:
 
 void TestImageButton::init() {
     m_failures.messages.clear();
+    // Painting leaves no trace in Qt's warnings, such as an unbalanced painter save.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
 }
 
 void TestImageButton::cleanup() {

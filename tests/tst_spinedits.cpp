@@ -1,4 +1,5 @@
-// The integer edit's limits, 0 and 100000, as a user meets them: typing and stepping.
+// The spin edits as a user meets them: the integer edit's limits, 0 and 100000, when typing and
+// stepping; its whole text selected however it is entered; the float edit's signed entries.
 #include "FailureRecorder.h"
 
 #include "widgets/SpinEdits.h"
@@ -11,6 +12,10 @@ class TestSpinEdits : public QObject {
 private slots:
     void integerLimits_data();
     void integerLimits();
+    void integerSelectsOnEntry_data();
+    void integerSelectsOnEntry();
+    void floatSignedEntry_data();
+    void floatSignedEntry();
 };
 
 void TestSpinEdits::integerLimits_data() {
@@ -61,6 +66,61 @@ void TestSpinEdits::integerLimits() {
     QTEST(edit.findChild<QLineEdit *>()->text(), "shown");
     QTEST(edit.Value(), "value");
     QCOMPARE(failures.messages, QStringList());
+}
+
+void TestSpinEdits::integerSelectsOnEntry_data() {
+    QTest::addColumn<int>("reason");
+    QTest::newRow("Tab") << int(Qt::TabFocusReason);
+    QTest::newRow("Backtab") << int(Qt::BacktabFocusReason);
+    QTest::newRow("a label's shortcut") << int(Qt::ShortcutFocusReason);
+    QTest::newRow("the program") << int(Qt::OtherFocusReason);
+    QTest::newRow("a mouse click") << int(Qt::MouseFocusReason);
+}
+
+void TestSpinEdits::integerSelectsOnEntry() {
+    QFETCH(int, reason);
+
+    QWidget window;
+    auto *edit = new IntegerSpinEdit(&window);
+    edit->setGeometry(0, 0, 81, 21);
+    auto *other = new QLineEdit(&window);
+    other->setGeometry(0, 30, 81, 21);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setValue(4321);
+    other->setFocus();
+    auto *line = edit->findChild<QLineEdit *>();
+    if (reason == Qt::MouseFocusReason)
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(3, line->height() / 2));
+    else
+        edit->setFocus(Qt::FocusReason(reason));
+    QVERIFY(edit->hasFocus());
+    QTRY_COMPARE(line->selectedText(), QStringLiteral("4321"));
+}
+
+void TestSpinEdits::floatSignedEntry_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("value");
+    QTest::newRow("plus sign") << "+2.5"
+                               << "+2.5" << 2.5;
+    QTest::newRow("minus sign") << "-2.5"
+                                << "-2.5" << -2.5;
+    QTest::newRow("signed exponent") << "+1e+3"
+                                     << "+1e+3" << 1000.0;
+}
+
+void TestSpinEdits::floatSignedEntry() {
+    QFETCH(QString, typed);
+
+    FloatSpinEdit edit;
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    edit.findChild<QLineEdit *>()->clear();
+    QTest::keyClicks(&edit, typed);
+    QTEST(edit.text(), "shown");
+    QTEST(edit.Value(), "value");
 }
 
 QTEST_MAIN(TestSpinEdits)
