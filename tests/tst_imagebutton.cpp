@@ -650,6 +650,9 @@ void TestImageButton::tabFocusAndMark() {
         QCOMPARE(unfocused.pixel(p), Initial.rgb());
     }
     QCOMPARE(focused.pixel(64, 64), Initial.rgb());
+    button->setPicture(TPicture()); // without a picture the mark still shows
+    QCOMPARE(button->grab().toImage().pixel(64, 2), mark);
+    button->setPicture(TPicture(solid(Initial, {128, 128})));
 
     QTest::keyClick(button, Qt::Key_Tab);
     QVERIFY(after->hasFocus());

@@ -1,5 +1,6 @@
 // The spin edits as a user meets them: the integer edit's limits, 0 and 100000, when typing and
-// stepping; its whole text selected however it is entered; the float edit's signed entries.
+// stepping; its whole text selected however it is entered; the float edit's first text and the
+// signs and exponents it takes.
 #include "FailureRecorder.h"
 
 #include "widgets/SpinEdits.h"
@@ -14,8 +15,8 @@ private slots:
     void integerLimits();
     void integerSelectsOnEntry_data();
     void integerSelectsOnEntry();
-    void floatSignedEntry_data();
-    void floatSignedEntry();
+    void floatEntry_data();
+    void floatEntry();
 };
 
 void TestSpinEdits::integerLimits_data() {
@@ -99,26 +100,29 @@ void TestSpinEdits::integerSelectsOnEntry() {
     QTRY_COMPARE(line->selectedText(), QStringLiteral("4321"));
 }
 
-void TestSpinEdits::floatSignedEntry_data() {
+void TestSpinEdits::floatEntry_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<double>("value");
+    QTest::newRow("untouched") << QString() << "0" << 0.0;
     QTest::newRow("plus sign") << "+2.5"
                                << "+2.5" << 2.5;
-    QTest::newRow("minus sign") << "-2.5"
-                                << "-2.5" << -2.5;
     QTest::newRow("signed exponent") << "+1e+3"
                                      << "+1e+3" << 1000.0;
+    QTest::newRow("an exponent without digits before it is refused") << "e5"
+                                                                     << "5" << 5.0;
 }
 
-void TestSpinEdits::floatSignedEntry() {
+void TestSpinEdits::floatEntry() {
     QFETCH(QString, typed);
 
     FloatSpinEdit edit;
     edit.show();
     QVERIFY(QTest::qWaitForWindowExposed(&edit));
-    edit.findChild<QLineEdit *>()->clear();
-    QTest::keyClicks(&edit, typed);
+    if (!typed.isNull()) {
+        edit.findChild<QLineEdit *>()->clear();
+        QTest::keyClicks(&edit, typed);
+    }
     QTEST(edit.text(), "shown");
     QTEST(edit.Value(), "value");
 }

@@ -163,8 +163,6 @@ void TOrvexImageButton::paintEvent(QPaintEvent *) {
             ~Restore() { flag = saved; }
         } restore{m_drawing, m_drawing};
         m_drawing = true;
-        if (!m_picture.hasGraphic())
-            return;
         QPainter painter(this);
         m_picture.draw(painter, DestinationRect(), palette().color(backgroundRole()));
         if (hasFocus())
@@ -175,7 +173,6 @@ void TOrvexImageButton::paintEvent(QPaintEvent *) {
 void TOrvexImageButton::drawFocusMark(QPainter &painter) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
     const QRectF frame = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
     const qreal radius = std::min(frame.width(), frame.height()) / 8;
     painter.setPen(QPen(palette().color(QPalette::Highlight), 3));
