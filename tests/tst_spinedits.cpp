@@ -5,6 +5,7 @@
 
 #include "widgets/SpinEdits.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -102,29 +103,45 @@ void TestSpinEdits::integerSelectsOnEntry() {
 
 void TestSpinEdits::floatEntry_data() {
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key"); // pressed after typing, 0 for none
     QTest::addColumn<QString>("shown");
     QTest::addColumn<double>("value");
-    QTest::newRow("untouched") << QString() << "0" << 0.0;
-    QTest::newRow("plus sign") << "+2.5"
-                               << "+2.5" << 2.5;
-    QTest::newRow("signed exponent") << "+1e+3"
-                                     << "+1e+3" << 1000.0;
-    QTest::newRow("an exponent without digits before it is refused") << "e5"
-                                                                     << "5" << 5.0;
+
+    QTest::newRow("untouched") << QString() << 0 << "0" << 0.0;
+    QTest::newRow("plus sign") << "+2.5" << 0 << "+2.5" << 2.5;
+    QTest::newRow("signed exponent") << "+1e+3" << 0 << "+1e+3" << 1000.0;
+    QTest::newRow("an exponent without digits before it is refused") << "e5" << 0 << "5" << 5.0;
+    QTest::newRow("leaving completes an unfinished exponent")
+        << "2e" << int(Qt::Key_Tab) << "2" << 2.0;
+    QTest::newRow("leaving clears a lone sign") << "-" << int(Qt::Key_Tab) << "" << 0.0;
+    QTest::newRow("Up steps and selects the text") << "0.5" << int(Qt::Key_Up) << "1.5" << 1.5;
+    QTest::newRow("Down steps and selects the text")
+        << "0.5" << int(Qt::Key_Down) << "-0.5" << -0.5;
 }
 
 void TestSpinEdits::floatEntry() {
     QFETCH(QString, typed);
+    QFETCH(int, key);
 
-    FloatSpinEdit edit;
-    edit.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QWidget window;
+    auto *edit = new FloatSpinEdit(&window);
+    edit->setGeometry(0, 0, 81, 21);
+    (new QLineEdit(&window))->setGeometry(0, 30, 81, 21); // where Tab leaves to
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    auto *line = edit->findChild<QLineEdit *>();
     if (!typed.isNull()) {
-        edit.findChild<QLineEdit *>()->clear();
-        QTest::keyClicks(&edit, typed);
+        line->clear();
+        QTest::keyClicks(edit, typed);
     }
-    QTEST(edit.text(), "shown");
-    QTEST(edit.Value(), "value");
+    if (key != 0)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QTEST(edit->text(), "shown");
+    QTEST(edit->Value(), "value");
+    if (key == Qt::Key_Up || key == Qt::Key_Down)
+        QCOMPARE(line->selectedText(), line->text());
 }
 
 QTEST_MAIN(TestSpinEdits)
