@@ -28,6 +28,9 @@ private slots:
     void panelFillBevel();
     void bevelBoxIsOneLoweredLine();
     void smoothButtonFocusRing();
+    void shapeOutlineAndFill();
+    void smoothLabelFades_data();
+    void smoothLabelFades();
 
 private:
     FailureRecorder m_failures;
@@ -126,6 +129,77 @@ void TestControls::smoothButtonFocusRing() {
         QVERIFY(plain.pixel(p) != focused.pixel(p));
     }
     QCOMPARE(focused.pixel(65, 11), plain.pixel(65, 11));
+}
+
+// A one-pixel outline in the pen colour around a fill in the brush colour.
+void TestControls::shapeOutlineAndFill() {
+    Shape shape;
+    shape.resize(10, 8);
+    QCOMPARE(QColor(grabbed(shape).pixel(0, 0)), QColor(Qt::black));
+    QCOMPARE(QColor(grabbed(shape).pixel(5, 4)), QColor(Qt::white));
+    shape.setPenColor(Qt::red);
+    shape.setBrushColor(Qt::blue);
+    const QImage image = grabbed(shape);
+    for (const QPoint p : {QPoint(0, 0), QPoint(9, 0), QPoint(0, 7), QPoint(9, 7), QPoint(5, 0),
+                           QPoint(5, 7), QPoint(0, 4), QPoint(9, 4)})
+        QCOMPARE(QColor(image.pixel(p)), QColor(Qt::red));
+    for (int y = 1; y < 7; ++y)
+        for (int x = 1; x < 9; ++x)
+            QCOMPARE(QColor(image.pixel(x, y)), QColor(Qt::blue));
+}
+
+void TestControls::smoothLabelFades_data() {
+    QTest::addColumn<bool>("shadow");
+    QTest::newRow("without a shadow") << false;
+    QTest::newRow("over a shadow") << true;
+}
+
+// The text runs from the first colour at the top to the second at the bottom, over its shadow
+// copy when one is set.
+void TestControls::smoothLabelFades() {
+    QFETCH(bool, shadow);
+
+    QWidget parent;
+    parent.resize(200, 40);
+    parent.setAutoFillBackground(true);
+    QPalette palette = parent.palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    parent.setPalette(palette);
+    auto *label = new SmoothLabel(QStringLiteral("MMMM"), &parent);
+    label->setGeometry(parent.rect());
+    QFont font = label->font();
+    font.setPixelSize(32);
+    font.setBold(true);
+    label->setFont(font);
+    label->setColors(Qt::red, Qt::blue);
+    if (shadow)
+        label->setShadowColors(Qt::green, Qt::green, QPoint(3, 3));
+    QCOMPARE(label->accessibleName(), QStringLiteral("MMMM"));
+
+    const QImage image = grabbed(parent);
+    int top = -1, bottom = -1, green = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (qGreen(c) > 128)
+                ++green;
+            else if (qRed(c) + qBlue(c) > 128) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        }
+    QVERIFY(top >= 0 && bottom - top > 10);
+    const auto strongest = [&](int y) {
+        QRgb best = 0;
+        for (int x = 0; x < image.width(); ++x)
+            if (qGreen(image.pixel(x, y)) <= 128 &&
+                qRed(image.pixel(x, y)) + qBlue(image.pixel(x, y)) > qRed(best) + qBlue(best))
+                best = image.pixel(x, y);
+        return best;
+    };
+    QVERIFY(qRed(strongest(top + 1)) > qBlue(strongest(top + 1)));
+    QVERIFY(qBlue(strongest(bottom - 1)) > qRed(strongest(bottom - 1)));
+    QCOMPARE(green > 0, shadow);
 }
 
 QTEST_MAIN(TestControls)

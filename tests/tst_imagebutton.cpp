@@ -491,6 +491,7 @@ void TestImageButton::loadProgress() {
 
     TOrvexImageButton button;
     button.setIncrementalDisplay(true);
+    button.setAutoSize(true); // shows that the loaded picture's change is handled
     QStringList reports;
     button.setOnProgress([&](TOrvexImageButton *sender, ProgressStage stage, int percent,
                              bool redrawNow, const QRect &rect, const QString &message) {
@@ -506,6 +507,7 @@ void TestImageButton::loadProgress() {
     button.LoadPicture(path);
     QCOMPARE(reports, (QStringList{QStringLiteral("0 0 0 0x0"), QStringLiteral("2 100 1 30x20")}));
     QCOMPARE(button.Picture().size(), QSize(30, 20));
+    QCOMPARE(button.size(), QSize(30, 20));
     QCOMPARE(shown(button), 'g');
     QVERIFY(!button.Drawing());
 
@@ -660,15 +662,30 @@ void TestImageButton::tabFocusAndMark() {
 }
 
 // The press action clicks through the failure handler: a failing click handler is reported.
+// The focus action, which every focusable control has, stays.
 void TestImageButton::accessiblePress() {
-    TOrvexImageButton button;
-    connect(&button, &TOrvexImageButton::clicked, this,
+    QWidget window;
+    auto *edit = new QLineEdit(&window); // holds the focus first
+    auto *button = new TOrvexImageButton(&window);
+    button->move(0, 30);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(edit->hasFocus());
+    connect(button, &TOrvexImageButton::clicked, this,
             [] { throw std::runtime_error("handler failed"); });
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&button);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+    QAccessibleActionInterface *actions = accessible->actionInterface();
     QVERIFY(accessible->state().focusable);
-    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(actions->actionNames(), (QStringList{QAccessibleActionInterface::pressAction(),
+                                                  QAccessibleActionInterface::setFocusAction()}));
+    actions->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(m_failures.messages, QStringList{QStringLiteral("handler failed")});
     m_failures.messages.clear();
+    QVERIFY(edit->hasFocus());
+    actions->doAction(QAccessibleActionInterface::setFocusAction());
+    QVERIFY(button->hasFocus());
+    QVERIFY(m_failures.messages.isEmpty());
 }
 
 QTEST_MAIN(TestImageButton)

@@ -2,6 +2,8 @@
 
 #include "ImageButton.h"
 
+#include <mutex>
+
 namespace {
 
 QAccessibleInterface *imageButtonFactory(const QString &, QObject *object) {
@@ -26,16 +28,7 @@ void ImageButtonAccessible::doAction(const QString &actionName) {
         QAccessibleWidget::doAction(actionName);
 }
 
-QStringList ImageButtonAccessible::keyBindingsForAction(const QString &actionName) const {
-    if (actionName == pressAction())
-        return {QStringLiteral("Space"), QStringLiteral("Return")};
-    return QAccessibleWidget::keyBindingsForAction(actionName);
-}
-
 void installImageButtonAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(imageButtonFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    static std::once_flag once;
+    std::call_once(once, [] { QAccessible::installFactory(imageButtonFactory); });
 }
