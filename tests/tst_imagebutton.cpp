@@ -241,8 +241,8 @@ void TestImageButton::selectedClickClearsSiblings_data() {
     QTest::newRow("press action") << "action";
 }
 
-// Three selected buttons share a parent in a window that also holds selected buttons outside it:
-// the notice reaches the parent's controls only.
+// Two selected buttons and one under the pointer share a parent, in a window that also holds
+// selected buttons outside it: the notice reaches the parent's controls only.
 void TestImageButton::selectedClickClearsSiblings() {
     QFETCH(QString, press);
     QCOMPARE(int(ButtonPressedEvent::eventType()), 45080);
@@ -264,14 +264,13 @@ void TestImageButton::selectedClickClearsSiblings() {
     TOrvexImageButton *pressed = button(parent, "pressed", 0);
     TOrvexImageButton *other = button(parent, "other", 70);
     TOrvexImageButton *inside = button(parent, "inside", 140);
-    inside->setSelected(false);
+    inside->setSelected(false); // under the pointer instead
     pointerEnters(inside);
     QVERIFY(inside->MouseInside());
-    inside->setSelected(true);
     TOrvexImageButton *cousin = button(cousins, "cousin", 0);
     TOrvexImageButton *uncle = button(&window, "uncle", 310);
-    auto *label =
-        new QLabel(QStringLiteral("not a button"), parent); // takes the notice, ignores it
+    // Takes the notice and ignores it.
+    auto *label = new QLabel(QStringLiteral("not a button"), parent);
     label->setObjectName(QStringLiteral("label"));
     NoticeLog log;
     for (QObject *o : std::initializer_list<QObject *>{&window, parent, cousins, pressed, other,
