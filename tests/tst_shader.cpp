@@ -244,6 +244,11 @@ void TestShader::setterRepaintsOnlyOnChange_data() {
     QTest::newRow("Steps") << QByteArray("Steps") << QVariant::fromValue(ushort(20))
                            << QVariant::fromValue(ushort(21));
     QTest::newRow("Direction") << QByteArray("Direction") << QVariant(false) << QVariant(true);
+    QTest::newRow("caption") << QByteArray("caption") << QVariant(QString())
+                             << QVariant(QStringLiteral("Shader"));
+    QTest::newRow("alignment") << QByteArray("alignment")
+                               << QVariant::fromValue(Qt::Alignment(Qt::AlignHCenter))
+                               << QVariant::fromValue(Qt::Alignment(Qt::AlignRight));
 }
 
 void TestShader::setterRepaintsOnlyOnChange() {
