@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
@@ -68,18 +67,6 @@ TOrvexImageButton *viewButton(QWidget *parent, const char *name, QPoint at, cons
     button->setImageMouseExit(out);
     button->setPicture(startsHighlighted ? over : out);
     return button;
-}
-
-// Presses an image button as a click of the pointer on it does.
-void press(TOrvexImageButton *button) {
-    const QPointF centre = QRectF(button->rect()).center();
-    const QPointF global = button->mapToGlobal(centre);
-    QMouseEvent down(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(button, &down);
-    QMouseEvent up(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
-                   Qt::NoModifier);
-    QCoreApplication::sendEvent(button, &up);
 }
 
 // The local .csv file a drag carries, or an empty text.
@@ -150,9 +137,9 @@ void TMain::addShortcuts() {
     const auto add = [this](QKeySequence keys, auto handler) {
         connectHandler(new QShortcut(keys, this), &QShortcut::activated, this, handler);
     };
-    add(Qt::ALT | Qt::Key_1, [this] { press(bRecipeStats); });
-    add(Qt::ALT | Qt::Key_2, [this] { press(bIngredients); });
-    add(Qt::ALT | Qt::Key_3, [this] { press(bCalculate); });
+    add(Qt::ALT | Qt::Key_1, [this] { bRecipeStats->click(); });
+    add(Qt::ALT | Qt::Key_2, [this] { bIngredients->click(); });
+    add(Qt::ALT | Qt::Key_3, [this] { bCalculate->click(); });
     add(Qt::Key_Escape, [this] { closeShownView(); });
     add(Qt::CTRL | Qt::Key_O, [this] { openCatalogueDialog(); });
     add(Qt::Key_F5, [this] { reloadCatalogue(); });

@@ -627,8 +627,6 @@ void TestMain::tabOrder() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order.append(QApplication::focusWidget()->objectName());
     }
-    if (first->focusPolicy() == Qt::NoFocus)
-        QEXPECT_FAIL("", "the image buttons take no focus yet", Abort);
     QCOMPARE(order, (QStringList{"bIngredients", "bCalculate"}));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(calculator->isAncestorOf(QApplication::focusWidget()));
