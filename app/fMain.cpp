@@ -71,7 +71,7 @@ TOrvexImageButton *viewButton(QWidget *parent, const char *name, QPoint at, cons
 
 // The local .csv file a drag carries, or an empty text.
 QString droppedCatalogue(const QMimeData *data) {
-    if (!data || !data->hasUrls())
+    if (!data)
         return {};
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1 || !urls.front().isLocalFile())
