@@ -2,8 +2,9 @@
 # Starts the built program under Xvfb as a user would and checks its window on screen.
 # normal (1400 x 1000): from a folder holding Herbs.csv, the title, size and white content panel,
 # then the recipe view opened with its button shows its dark blue panel; started with a catalogue
-# named on the command line from an empty folder, it opens with no failure box, and with a missing
-# one with the box. scaled (1600 x 1100 at a scale factor of 2): the window lies on the screen.
+# named on the command line from an empty folder, it opens with no failure box, Alt+1 and Escape
+# open and close the recipe view, and a missing named catalogue brings up the box.
+# scaled (1600 x 1100 at a scale factor of 2): the window lies on the screen.
 # Usage: e2e_window.sh TAVRIN_BINARY CATALOGUE [normal|scaled]
 set -euo pipefail
 bin=$(realpath "$1") catalogue=$(realpath "$2") mode=${3:-}
@@ -80,6 +81,12 @@ stop
 start "$work/empty" "$work/sample/Herbs.csv"
 await_pixel 700 400 "255,255,255" "content panel"
 [ "$(windows)" = 1 ] || fail "a failure box came up for a named catalogue"
+# The keyboard opens the recipe view as its button does, and Escape closes it.
+xdotool windowfocus --sync "$wid" 2>/dev/null
+xdotool key alt+1
+await_pixel 904 647 "0,53,106" "recipe view opened with Alt+1"
+xdotool key Escape
+await_pixel 904 647 "255,255,255" "recipe view closed with Escape"
 stop
 start "$work/empty" "$work/sample/none.csv"
 for _ in $(seq 50); do [ "$(windows)" = 2 ] && break; sleep 0.1; done
