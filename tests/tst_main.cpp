@@ -598,6 +598,7 @@ void TestMain::windowFitsTheScreen() {
                             .arg(program.main.frameGeometry().y())
                             .arg(program.main.frameGeometry().width())
                             .arg(program.main.frameGeometry().height())));
+    QCOMPARE(program.main.pos(), TMain::fittedGeometry({1179, 774}, available).topLeft());
     auto *scroll = program.main.findChild<QScrollArea *>(QStringLiteral("oTest"));
     QVERIFY(scroll->horizontalScrollBar()->maximum() > 0);
     QCOMPARE(scroll->horizontalScrollBar()->value(), 0);
