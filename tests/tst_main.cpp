@@ -161,6 +161,7 @@ private slots:
     void openCatalogue_data();
     void openCatalogue();
     void dropRefusesOtherFiles();
+    void openDialogCancelled();
     void fittedGeometry_data();
     void fittedGeometry();
     void windowFitsTheScreen();
@@ -561,6 +562,32 @@ void TestMain::dropRefusesOtherFiles() {
         QApplication::sendEvent(&program.main, &enter);
         QVERIFY2(!enter.isAccepted(), qPrintable(urls.front().toString()));
     }
+}
+
+void TestMain::openDialogCancelled() {
+    CatalogueFolder folder(&GoodCatalogue);
+    Program program;
+    program.main.show();
+    program.main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    click(program.main, "bRecipeStats");
+    const TForm *recipe = program.main.view(QStringLiteral("RecipeStats"));
+    QVERIFY(folder.write(OtherCatalogue));
+
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->selectFile(folder.catalogue());
+        static_cast<QDialog *>(dialog)->reject();
+        answered = true;
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(answered);
+    // Nothing was read again and the view stays.
+    QCOMPARE(int(program.db.tIngredients.recordCount()), 2);
+    QCOMPARE(program.main.view(QStringLiteral("RecipeStats")), recipe);
+    QVERIFY(recipe->isVisible());
 }
 
 void TestMain::fittedGeometry_data() {
