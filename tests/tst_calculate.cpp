@@ -1,4 +1,5 @@
 #include "FailureRecorder.h"
+#include "LocaleScope.h"
 
 #include "views/fCalculate.h"
 
@@ -23,9 +24,12 @@ struct Herb {
     double y;
 };
 
-// A data module whose shared table holds the given ingredients, and the view created from it.
+// A data module whose shared table holds the given ingredients, and the view created from it, in
+// the English number format unless a locale is given.
 struct Fixture {
-    explicit Fixture(std::initializer_list<Herb> herbs, bool openTable = true) {
+    explicit Fixture(std::initializer_list<Herb> herbs, bool openTable = true,
+                     const QLocale &numbers = LocaleScope::english())
+        : locale(numbers) {
         MemTable &table = db.tIngredients;
         if (openTable)
             table.open();
@@ -60,6 +64,7 @@ struct Fixture {
         QTest::keyClicks(line, keys);
     }
 
+    LocaleScope locale;
     FailureRecorder failures;
     TSystemDB db;
     std::unique_ptr<TCalculate> view;
@@ -79,13 +84,6 @@ void typePosition(const Fixture &f, const QStringList &values) {
     for (int i = 0; i < 9; ++i)
         f.type(PositionEdits[i], values[i]);
 }
-
-// Sets the default locale for its lifetime.
-struct LocaleScope {
-    explicit LocaleScope(const QLocale &locale) { QLocale::setDefault(locale); }
-    ~LocaleScope() { QLocale::setDefault(previous); }
-    QLocale previous;
-};
 
 } // namespace
 
@@ -481,8 +479,7 @@ void TestCalculate::tabOrder() {
 }
 
 void TestCalculate::germanSeparators() {
-    const LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
-    Fixture f(Catalogue);
+    Fixture f(Catalogue, true, QLocale(QLocale::German, QLocale::Germany));
     f.type("seDuration1", QStringLiteral("100000"));
     f.type("seDuration2", QStringLiteral("0"));
     f.click("bCalculateDistPot");
