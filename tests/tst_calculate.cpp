@@ -1,12 +1,14 @@
 #include "FailureRecorder.h"
 #include "LocaleScope.h"
 
+#include "views/Calculator.h"
 #include "views/fCalculate.h"
 
 #include "data/dSystemDB.h"
 #include "widgets/Controls.h"
 #include "widgets/SpinEdits.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -14,6 +16,8 @@
 #include <QLocale>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -87,6 +91,8 @@ void typePosition(const Fixture &f, const QStringList &values) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(TrilaterationInput)
+
 class TestCalculate : public QObject {
     Q_OBJECT
 private slots:
@@ -105,6 +111,9 @@ private slots:
     void position();
     void positionFaults_data();
     void positionFaults();
+    void circleMisfits_data();
+    void circleMisfits();
+    void positionTooltip();
     void floatEdit_data();
     void floatEdit();
     void integerEditSelectsOnEntry();
@@ -405,6 +414,86 @@ void TestCalculate::positionFaults() {
     f.click("bCalculatePos");
     QCOMPARE(f.text("Label21"), "X: 0.50   Y: 0.50");
     QCOMPARE(f.failures.messages.size(), 1);
+}
+
+void TestCalculate::circleMisfits_data() {
+    QTest::addColumn<TrilaterationInput>("in");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<QList<double>>("misfits");
+    //                            x1  y1  r1  x2  y2  r2  x3  y3  r3
+    const TrilaterationInput fit{0, 0, 5, 6, 0, 5, 0, 8, 5};
+    QTest::newRow("distances fit") << fit << 3.0 << 4.0 << QList<double>{0, 0, 0};
+    QTest::newRow("distances fit, far points")
+        << TrilaterationInput{0, 0, 1500, 1200, -600, 1500, -300, 900, 1500} << 1200.0 << 900.0
+        << QList<double>{0, 0, 0};
+    QTest::newRow("negative distances fit")
+        << TrilaterationInput{0, 0, -5, 6, 0, 5, 0, 8, -5} << 3.0 << 4.0 << QList<double>{0, 0, 0};
+    QTest::newRow("distances too short")
+        << TrilaterationInput{0, 0, 1, 6, 0, 1, 0, 8, 1} << 3.0 << 4.0 << QList<double>{4, 4, 4};
+    // the point the tool finds when circle 3 is too small to meet the others
+    QTest::newRow("one circle off")
+        << TrilaterationInput{0, 0, 5, 6, 0, 5, 0, 8, 3} << 3.0 << 5.0
+        << QList<double>{std::sqrt(34.0) - 5, std::sqrt(34.0) - 5, std::sqrt(18.0) - 3};
+    QTest::newRow("inside two circles")
+        << fit << 3.0 << 0.0 << QList<double>{-2, -2, std::sqrt(73.0) - 5};
+    // the squares of these differences are beyond the double range
+    QTest::newRow("far beyond squares")
+        << TrilaterationInput{0, 0, 0, -1e200, 0, 0, 0, 1e200, 1e199} << 1e200 << 0.0
+        << QList<double>{1e200, 2e200, std::sqrt(2.0) * 1e200 - 1e199};
+}
+
+void TestCalculate::circleMisfits() {
+    QFETCH(TrilaterationInput, in);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(QList<double>, misfits);
+    const std::array<double, 3> got = ::circleMisfits(in, {x, y});
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const double expected = misfits[qsizetype(i)];
+        QVERIFY2(std::abs(got[i] - expected) <= 1e-12 * std::max(1.0, std::abs(expected)),
+                 qPrintable(QStringLiteral("circle %1: %2, not %3")
+                                .arg(i + 1)
+                                .arg(got[i], 0, 'g', 17)
+                                .arg(expected, 0, 'g', 17)));
+    }
+}
+
+// The position's tooltip, which is also its accessible description, tells how far the point is
+// off each given distance; it goes with the position it belongs to.
+void TestCalculate::positionTooltip() {
+    Fixture f(Catalogue);
+    auto *position = f.find<QLabel>("Label21");
+    QCOMPARE(position->toolTip(), QString());
+    typePosition(f, {"0", "0", "1", "6", "0", "1", "0", "8", "1"});
+    f.click("bCalculatePos");
+    const QString tooShort = QStringLiteral("Distance to each point minus the given distance:\n"
+                                            "Herb 1: 4.00\nHerb 2: 4.00\nHerb 3: 4.00");
+    QCOMPARE(position->toolTip(), tooShort);
+    QCOMPARE(QAccessible::queryAccessibleInterface(position)->text(QAccessible::Description),
+             tooShort);
+
+    // a fault keeps the position and its tooltip
+    typePosition(f, {"0", "0", "1", "1", "0", "1", "2", "0", "1"});
+    f.click("bCalculatePos");
+    QCOMPARE(f.failures.messages.size(), 1);
+    QCOMPARE(position->toolTip(), tooShort);
+
+    typePosition(f, {"0", "0", "5", "6", "0", "5", "0", "8", "3"});
+    f.click("bCalculatePos");
+    QCOMPARE(f.text("Label21"), "X: 3.00   Y: 5.00");
+    QCOMPARE(position->toolTip(),
+             QStringLiteral("Distance to each point minus the given distance:\n"
+                            "Herb 1: 0.83\nHerb 2: 0.83\nHerb 3: 1.24"));
+    typePosition(f, {"0", "0", "1500", "1200", "-600", "1500", "-300", "900", "1500"});
+    f.click("bCalculatePos");
+    QCOMPARE(position->toolTip(),
+             QStringLiteral("Distance to each point minus the given distance:\n"
+                            "Herb 1: 0.00\nHerb 2: 0.00\nHerb 3: 0.00"));
+
+    f.click("bClose");
+    f.view->show();
+    QCOMPARE(position->toolTip(), QString());
 }
 
 void TestCalculate::floatEdit_data() {
