@@ -1,6 +1,7 @@
 #include "FailureRecorder.h"
 #include "LocaleScope.h"
 
+#include "common/Failure.h"
 #include "views/Calculator.h"
 #include "views/fCalculate.h"
 
@@ -17,6 +18,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <memory>
 
@@ -111,6 +113,7 @@ private slots:
     void position();
     void positionFaults_data();
     void positionFaults();
+    void trilaterationKeepsCallersFlags();
     void circleMisfits_data();
     void circleMisfits();
     void positionTooltip();
@@ -414,6 +417,23 @@ void TestCalculate::positionFaults() {
     f.click("bCalculatePos");
     QCOMPARE(f.text("Label21"), "X: 0.50   Y: 0.50");
     QCOMPARE(f.failures.messages.size(), 1);
+}
+
+// Exception flags raised before the tool runs neither end it nor get lost; those its own faults
+// raise do not outlive it.
+void TestCalculate::trilaterationKeepsCallersFlags() {
+    const TrilaterationInput fit{0, 0, 5, 6, 0, 5, 0, 8, 5};
+    const TrilaterationInput onALine{0, 0, 1, 1, 0, 1, 2, 0, 1};
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::feraiseexcept(FE_INVALID | FE_DIVBYZERO);
+    const PlanePoint p = trilaterate(fit);
+    QCOMPARE(p.X, 3.0);
+    QCOMPARE(p.Y, 4.0);
+    QCOMPARE(std::fetestexcept(FE_ALL_EXCEPT), FE_INVALID | FE_DIVBYZERO);
+
+    std::feclearexcept(FE_ALL_EXCEPT);
+    QVERIFY_THROWS_EXCEPTION(Failure, trilaterate(onALine));
+    QCOMPARE(std::fetestexcept(FE_ALL_EXCEPT), 0);
 }
 
 void TestCalculate::circleMisfits_data() {

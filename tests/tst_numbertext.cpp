@@ -54,6 +54,7 @@ void TestNumberText::twoDecimals_data() {
     QTest::newRow("scientific two digits") << 15000000.0 << dot << comma << "1.5E07";
     QTest::newRow("scientific dropped half") << 50000000.5 << dot << comma << "5E07";
     QTest::newRow("scientific German") << 12345678.0 << comma << dot << "1,234568E07";
+    QTest::newRow("two digit exponent") << 1e10 << dot << comma << "1E10";
     QTest::newRow("three digit exponent") << 1e308 << dot << comma << "1E308";
     QTest::newRow("largest double")
         << std::numeric_limits<double>::max() << dot << comma << "1.797693E308";
