@@ -5,15 +5,19 @@
 set -euo pipefail
 work=$(mktemp -d)
 xvfb=
-trap '[ -z "$xvfb" ] || kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+trap '[ -z "$xvfb" ] || { kill $xvfb; wait $xvfb; } 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# Xvfb picks a free display and writes its number: no clash with other servers on the machine.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+# The server picks a free display and writes its number. -noreset: by default it resets when its
+# last client leaves, and would refuse the test for a moment after the probe below.
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
+    >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || { echo "the X server did not start"; exit 1; }
 
-export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
+export QT_QPA_PLATFORM=xcb
 # The bridge turns on when a screen reader asks for it; here it is on from the start.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 launcher=${AT_SPI_BUS_LAUNCHER:-/usr/libexec/at-spi-bus-launcher}

@@ -232,6 +232,7 @@ void TestAccessible::recipeLists() {
     QVERIFY(actions);
     actions->doAction(QAccessibleActionInterface::setFocusAction());
     QCOMPARE(QApplication::focusWidget(), list);
+    QVERIFY(accessible(list)->state().expandable);
     QVERIFY(!accessible(list)->state().expanded);
     actions->doAction(QAccessibleActionInterface::showMenuAction());
     QTRY_VERIFY(list->view()->isVisible());
@@ -240,6 +241,11 @@ void TestAccessible::recipeLists() {
     actions->doAction(QAccessibleActionInterface::pressAction());
     QTRY_VERIFY(!list->view()->isVisible());
     QVERIFY(failures.messages.isEmpty());
+
+    // a list nobody named keeps Qt's own interface, which names it by its value
+    QComboBox unnamed;
+    unnamed.addItem(QStringLiteral("Only item"));
+    QCOMPARE(accessible(&unnamed)->text(QAccessible::Name), "Only item");
 }
 
 // A list one can type in has the typed text as its value and its entry as its focus child.
