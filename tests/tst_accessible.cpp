@@ -237,7 +237,11 @@ void TestAccessible::recipeLists() {
     actions->doAction(QAccessibleActionInterface::showMenuAction());
     QTRY_VERIFY(list->view()->isVisible());
     QVERIFY(accessible(list)->state().expanded);
+    // its one child is the drop-down, found at its own index, as a screen reader walks the tree
+    QCOMPARE(accessible(list)->childCount(), 1);
     QCOMPARE(accessible(list)->child(0)->object(), list->view());
+    QCOMPARE(accessible(list)->indexOfChild(accessible(list->view())), 0);
+    QCOMPARE(accessible(list)->indexOfChild(accessible(&view)), -1);
     actions->doAction(QAccessibleActionInterface::pressAction());
     QTRY_VERIFY(!list->view()->isVisible());
     QVERIFY(failures.messages.isEmpty());
