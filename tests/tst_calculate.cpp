@@ -343,6 +343,8 @@ void TestCalculate::position_data() {
         << QStringList{"0", "0", "5", "6", "0", "5", "0", "8", "5"} << "X: 3.00   Y: 4.00";
     QTest::newRow("distances do not fit")
         << QStringList{"0", "0", "1", "6", "0", "1", "0", "8", "1"} << "X: 3.00   Y: 4.00";
+    QTest::newRow("first point off the axis")
+        << QStringList{"3", "8", "4", "0", "0", "5", "6", "0", "5"} << "X: 3.00   Y: 4.00";
     QTest::newRow("thousands") << QStringList{"0",    "0",    "1500", "1200", "-600",
                                               "1500", "-300", "900",  "1500"}
                                << "X: 1,200.00   Y: 900.00";
