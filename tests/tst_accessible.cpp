@@ -263,6 +263,7 @@ void TestAccessible::editableList() {
     QVERIFY(iface->text(QAccessible::Value).startsWith("Far"));
     QVERIFY(iface->state().editable);
     QCOMPARE(iface->childCount(), 2);
+    QCOMPARE(iface->child(2), nullptr);
     QCOMPARE(iface->focusChild()->object(), list->lineEdit());
     QCOMPARE(iface->indexOfChild(iface->focusChild()), 1);
 }
