@@ -5,6 +5,7 @@
 #include "views/fCalculate.h"
 #include "views/fRecipeStats.h"
 #include "widgets/Controls.h"
+#include "widgets/ListAccessible.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -250,6 +251,10 @@ void TestAccessible::recipeLists() {
     QComboBox unnamed;
     unnamed.addItem(QStringLiteral("Only item"));
     QCOMPARE(accessible(&unnamed)->text(QAccessible::Name), "Only item");
+    // named after assistive technology has seen it, it takes the name all the same
+    setListName(&unnamed, QStringLiteral("Late name"));
+    QCOMPARE(accessible(&unnamed)->text(QAccessible::Name), "Late name");
+    QCOMPARE(accessible(&unnamed)->text(QAccessible::Value), "Only item");
 }
 
 // A list one can type in has the typed text as its value and its entry as its focus child.

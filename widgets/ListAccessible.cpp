@@ -80,10 +80,9 @@ void ListAccessible::doAction(const QString &action) {
 void setListName(QComboBox *list, const QString &name) {
     QAccessible::installFactory(listFactory); // installed once, however often it is called
     list->setAccessibleName(name);
-    // An interface made before the list had its name is Qt's own: drop it to have ours made.
+    // An interface made before the list had its name is Qt's own: drop it, and the next query
+    // makes ours.
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(list);
-    if (iface && !dynamic_cast<ListAccessible *>(iface)) {
+    if (iface && !dynamic_cast<ListAccessible *>(iface))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
-        QAccessible::queryAccessibleInterface(list);
-    }
 }
