@@ -69,6 +69,7 @@ private slots:
     void roundingBeyondIntegers();
     void typePicture_data();
     void typePicture();
+    void legendPictures();
     void noRecords_data();
     void noRecords();
     void missingFile();
@@ -216,10 +217,8 @@ void TestHerbList::typePicture() {
     CatalogueFolder folder(&text);
     TSystemDB db;
     THerbList view(db);
-    view.imgHerb->setPixmap(solidPixmap(Qt::red));
-    view.imgFish->setPixmap(solidPixmap(Qt::green));
-    view.imgMushroom->setPixmap(solidPixmap(Qt::blue));
-    view.imgOther->setPixmap(solidPixmap(Qt::magenta));
+    view.DataSource1->setTypePictures({solidPixmap(Qt::red), solidPixmap(Qt::green),
+                                       solidPixmap(Qt::blue), solidPixmap(Qt::magenta)});
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
 
@@ -228,6 +227,27 @@ void TestHerbList::typePicture() {
     QCOMPARE(grid.pixelColor(pictureCentre), QColor(Qt::green));
     QCOMPARE(grid.pixelColor(pictureCentre + QPoint(0, 30)), picture);
     QCOMPARE(grid.pixelColor(pictureCentre + QPoint(0, 60)), QColor(Qt::red));
+    // The picture is the type column's decoration; its text is the type.
+    const QModelIndex tested = view.DataSource1->index(1, HerbListModel::Type);
+    QCOMPARE(tested.data(Qt::DecorationRole).isValid(), picture != QColor(Qt::white));
+    QCOMPARE(tested.data().toString(), QString::fromLatin1(type));
+}
+
+// The legend's own pictures are the rows' pictures.
+void TestHerbList::legendPictures() {
+    const QByteArray text = catalogueLine("Leaf", "Herb") + catalogueLine("Perch", "Fish") +
+                            catalogueLine("Cap", "Mushroom") + catalogueLine("Pouch", "Other");
+    CatalogueFolder folder(&text);
+    TSystemDB db;
+    THerbList view(db);
+    const QLabel *legend[] = {view.imgHerb, view.imgFish, view.imgMushroom, view.imgOther};
+    for (int row = 0; row < 4; ++row) {
+        const QImage shown = view.DataSource1->index(row, HerbListModel::Type)
+                                 .data(Qt::DecorationRole)
+                                 .value<QPixmap>()
+                                 .toImage();
+        QCOMPARE(shown, legend[row]->pixmap().toImage());
+    }
 }
 
 void TestHerbList::noRecords_data() {
@@ -247,11 +267,23 @@ void TestHerbList::noRecords() {
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QCOMPARE(view.DataSource1->rowCount(), 0);
     QVERIFY(!view.DBCtrlGrid1->currentIndex().isValid());
-    // No panel at all: the grid is its plain colour.
+    QCOMPARE(view.DBCtrlGrid1->emptyText(),
+             QStringLiteral("No ingredients loaded\n") + folder.catalogue());
+    // No panel at all: the grid is its plain colour, but for the reason in the list's text colour.
     const QImage grid = view.DBCtrlGrid1->viewport()->grab().toImage();
-    for (int y = 0; y < grid.height(); y += 3)
-        for (int x = 0; x < grid.width(); x += 3)
-            QCOMPARE(grid.pixelColor(x, y), QColor(Qt::white));
+    const QColor ink = view.DBCtrlGrid1->palette().color(QPalette::WindowText);
+    int dark = 0;
+    QColor darkest = Qt::white;
+    for (int y = 0; y < grid.height(); ++y)
+        for (int x = 0; x < grid.width(); ++x) {
+            const QColor pixel = grid.pixelColor(x, y);
+            QVERIFY2(pixel.red() == pixel.green() && pixel.green() == pixel.blue(),
+                     qPrintable(pixel.name()));
+            dark += pixel.red() < 128;
+            darkest = pixel.red() < darkest.red() ? pixel : darkest;
+        }
+    QCOMPARE(darkest, ink);
+    QVERIFY2(dark > 100, qPrintable(QString::number(dark)));
 }
 
 void TestHerbList::missingFile() {
@@ -263,6 +295,8 @@ void TestHerbList::missingFile() {
              qPrintable(m_failures.messages[0]));
     m_failures.messages.clear();
     QCOMPARE(view.DataSource1->rowCount(), 0);
+    QCOMPARE(view.DBCtrlGrid1->emptyText(),
+             QStringLiteral("No ingredients loaded\n") + folder.catalogue());
     view.show(); // the view still opens
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QVERIFY(m_failures.messages.isEmpty());

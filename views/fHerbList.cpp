@@ -10,9 +10,13 @@
 #include "widgets/Handlers.h"
 #include "widgets/Shader.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDir>
 #include <QIcon>
 #include <QLabel>
+#include <QMouseEvent>
 
 #include <cstdint>
 
@@ -37,10 +41,11 @@ QLabel *skyLabel(QWidget *parent, QPoint at, const char *text, int pixels) {
                              uiFont(pixels, true), SkyBlue);
 }
 
-// The row panel: the texts of the data labels and the ten separators.
-PanelTemplate rowPanel() {
+// The row panel: the type picture, the texts of the data labels and the ten separators.
+PanelTemplate rowPanel(QRect typePicture) {
     PanelTemplate panel;
     panel.panelSize = QSize(774, 30);
+    panel.pictures = {PanelPicture{typePicture, HerbListModel::Type}};
     const auto centred = [](int x, int width, HerbListModel::Column column) {
         return PanelText{QRect(x, 4, width, 20), column, Qt::AlignHCenter};
     };
@@ -103,19 +108,30 @@ THerbList::THerbList(TSystemDB &db, QWidget *parent)
                    {604, "SPD"},     {652, "CON"}, {700, "FOC"},   {748, "PER"}};
     for (std::size_t i = 0; i < headings.size(); ++i)
         headings[i] = skyLabel(Shader17, {columns[i].x, 124}, columns[i].text, 16);
+    for (std::size_t i = 0; i < headings.size(); ++i)
+        headings[i]->installEventFilter(this);
 
     DBCtrlGrid1 = place<CtrlGrid>(LMDPanelFill6, "DBCtrlGrid1", QRect(34, 152, 791, 480));
+    DBCtrlGrid1->setAccessibleName(QStringLiteral("Ingredient List"));
     DBCtrlGrid1->setFont(uiFont(13));
-    DBCtrlGrid1->setPanelTemplate(rowPanel());
-    DBCtrlGrid1->setSelectedColor(SkyBlue);
     imgType = place<QLabel>(DBCtrlGrid1->templatePanel(), "imgType", QRect(7, 3, 24, 24));
     imgType->setScaledContents(true);
     imgType->setCursor(Qt::PointingHandCursor);
+    DBCtrlGrid1->setPanelTemplate(rowPanel(imgType->geometry()));
+    DBCtrlGrid1->setSelectedColor(SkyBlue);
+    DataSource1->setTypePictures(
+        {imgHerb->pixmap(), imgFish->pixmap(), imgMushroom->pixmap(), imgOther->pixmap()});
     DBCtrlGrid1->setModel(DataSource1);
-    DBCtrlGrid1->setOnPaintPanel(
-        [this](CtrlGrid &grid, int panelIndex) { DBCtrlGrid1PaintPanel(grid, panelIndex); });
+    DBCtrlGrid1->setSearchColumn(HerbListModel::Name);
     connectHandler(DBCtrlGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                    [this] { DBCtrlGrid1CurrentChanged(); });
+
+    copyAction = new QAction(QStringLiteral("Copy"), DBCtrlGrid1);
+    copyAction->setShortcut(QKeySequence::Copy);
+    copyAction->setShortcutContext(Qt::WidgetShortcut);
+    DBCtrlGrid1->addAction(copyAction);
+    DBCtrlGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connectHandler(copyAction, &QAction::triggered, this, [this] { copyClick(); });
 
     addCloseButton();
 
@@ -129,6 +145,8 @@ void THerbList::FormCreate() {
     tIngredients.close();
     tIngredients.empty();
     tIngredients.open();
+    DBCtrlGrid1->setEmptyText(QStringLiteral("No ingredients loaded\n%1")
+                                  .arg(QDir::current().absoluteFilePath(QLatin1String(HerbsFile))));
     m_db.sfCSV.loadFromFile(tIngredients, HerbsFile);
 
     const Field herbX = tIngredients.fieldByName("HerbX");
@@ -146,24 +164,40 @@ void THerbList::FormCreate() {
     tIngredients.first();
 }
 
-void THerbList::DBCtrlGrid1PaintPanel(CtrlGrid &grid, int) {
-    imgType->clear();
-    const std::size_t record = grid.panelRecord();
-    if (DataSource1->text(record, HerbListModel::Type) == "Herb")
-        imgType->setPixmap(imgHerb->pixmap());
-    if (DataSource1->text(record, HerbListModel::Type) == "Fish")
-        imgType->setPixmap(imgFish->pixmap());
-    if (DataSource1->text(record, HerbListModel::Type) == "Mushroom")
-        imgType->setPixmap(imgMushroom->pixmap());
-    if (DataSource1->text(record, HerbListModel::Type) == "Other")
-        imgType->setPixmap(imgOther->pixmap());
+bool THerbList::eventFilter(QObject *watched, QEvent *event) {
+    const auto heading = std::find(headings.begin(), headings.end(), watched);
+    if (heading == headings.end() ||
+        (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease))
+        return TView::eventFilter(watched, event);
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease &&
+        (*heading)->rect().contains(mouse->position().toPoint())) {
+        const int column = static_cast<int>(heading - headings.begin());
+        runHandler([&] { headingClick(column); });
+    }
+    return true;
+}
+
+// The current record stays current, and in sight, in the new order.
+void THerbList::headingClick(int column) {
+    DataSource1->headingClicked(static_cast<HerbListModel::Column>(column));
+    if (DBCtrlGrid1->currentIndex().isValid())
+        DBCtrlGrid1->scrollTo(DBCtrlGrid1->currentIndex());
+}
+
+void THerbList::copyClick() {
+    const QModelIndex current = DBCtrlGrid1->currentIndex();
+    if (current.isValid())
+        QGuiApplication::clipboard()->setText(DataSource1->rowText(current.row()));
 }
 
 void THerbList::showCursorRecord() {
     if (tIngredients.recordCount() == 0)
         return;
     const QModelIndex current =
-        DataSource1->index(static_cast<int>(tIngredients.recNo()), HerbListModel::Type);
+        DataSource1->index(DataSource1->row(tIngredients.recNo()), HerbListModel::Type);
     DBCtrlGrid1->setCurrentIndex(current);
     DBCtrlGrid1->scrollTo(current);
 }
@@ -171,5 +205,5 @@ void THerbList::showCursorRecord() {
 void THerbList::DBCtrlGrid1CurrentChanged() {
     const QModelIndex current = DBCtrlGrid1->currentIndex();
     if (current.isValid())
-        tIngredients.moveTo(static_cast<std::size_t>(current.row()));
+        tIngredients.moveTo(DataSource1->record(current.row()));
 }
