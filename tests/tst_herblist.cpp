@@ -10,9 +10,13 @@
 #include "widgets/CtrlGrid.h"
 #include "widgets/ImageButton.h"
 
+#include <QAccessible>
+#include <QAction>
+#include <QClipboard>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -74,6 +78,7 @@ private slots:
     void noRecords();
     void missingFile();
     void badContentKeepsRecords();
+    void rowTexts();
     void sixteenRowsFirstCurrent();
     void keyboardMovesTheRecord();
     void reopeningReadsNothing();
@@ -322,6 +327,44 @@ void TestHerbList::badContentKeepsRecords() {
     QCOMPARE(cell(view, 2, HerbListModel::Str), QString());
     // The grid shows the record the table's cursor stands on.
     QCOMPARE(std::size_t(view.DBCtrlGrid1->currentIndex().row()), view.tIngredients.recNo());
+}
+
+// The hover text holds every field, the unrounded position too; a screen reader hears the name
+// first; Copy puts the row's shown texts on the clipboard.
+void TestHerbList::rowTexts() {
+    const QByteArray text = catalogueLine("First", "Herb") +
+                            "Caf\xE9 Root,Fish,12.5,-3.25,40,1,-2,3,4,5,6,-7,99,98\r\n";
+    CatalogueFolder folder(&text);
+    TSystemDB db;
+    THerbList view(db);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    CtrlGrid *grid = view.DBCtrlGrid1;
+
+    const QPoint second = panelPoint(1) + QPoint(100, 0);
+    QHelpEvent hover(QEvent::ToolTip, second, grid->viewport()->mapToGlobal(second));
+    QApplication::sendEvent(grid->viewport(), &hover);
+    QCOMPARE(QToolTip::text(), QStringLiteral("Name: Café Root\nType: Fish\nX: 12.5\nY: -3.25\n"
+                                              "X Pos: 12\nY Pos: -3\nPotency: 40\nSTR: 1\n"
+                                              "DEX: -2\nEND: 3\nSPD: 4\nCON: 5\nFOC: 6\nPER: -7"));
+    QToolTip::hideText();
+
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(grid);
+    QVERIFY(list && list->tableInterface());
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Ingredient List"));
+    QAccessibleInterface *cell = list->tableInterface()->cellAt(1, 0);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name),
+             QStringLiteral("Café Root, Fish, position 12, -3, potency 40"));
+
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("Fish\tCafé Root\t12\t-3\t40\t1\t-2\t3\t4\t5\t6\t-7"));
+    QCOMPARE(grid->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QCOMPARE(grid->actions(), QList<QAction *>{view.copyAction});
+    QCOMPARE(view.copyAction->text(), QStringLiteral("Copy"));
 }
 
 void TestHerbList::sixteenRowsFirstCurrent() {
