@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
@@ -67,6 +68,7 @@ private slots:
     void cleanup();
 
     void layout();
+    void headingsShowWhole();
     void rounding_data();
     void rounding();
     void roundingBeyondIntegers_data();
@@ -128,6 +130,48 @@ void TestHerbList::layout() {
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QCOMPARE(view.DBCtrlGrid1->viewport()->size(), QSize(774, 480));
+}
+
+namespace {
+
+// The summed coverage of a label's text as drawn.
+qint64 ink(const QImage &image) {
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += qAlpha(image.pixel(x, y));
+    return sum;
+}
+
+} // namespace
+
+// Every heading stays at its place above the grid, in the design's size, with all of its letters
+// drawn: as much ink as the same text drawn with room to spare.
+void TestHerbList::headingsShowWhole() {
+    const QByteArray text = catalogue(1);
+    CatalogueFolder folder(&text);
+    TSystemDB db;
+    THerbList view(db);
+    const int gridTop = view.DBCtrlGrid1->geometry().top();
+    for (QLabel *heading : view.headings) {
+        QCOMPARE(heading->y(), 124);
+        QCOMPARE(heading->font().pixelSize(), 16);
+        QVERIFY(heading->mapTo(view.LMDPanelFill6, QPoint(0, heading->height())).y() <= gridTop);
+
+        QImage shown(heading->size(), QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::transparent);
+        heading->render(&shown, {}, {}, QWidget::DrawChildren);
+        QImage free(heading->width() + 20, 80, QImage::Format_ARGB32_Premultiplied);
+        free.fill(Qt::transparent);
+        {
+            QPainter painter(&free);
+            painter.setFont(heading->font());
+            painter.setPen(Qt::black);
+            painter.drawText(0, 40, heading->text());
+        }
+        QVERIFY2(ink(shown) > 0, qPrintable(heading->text()));
+        QCOMPARE(ink(shown), ink(free));
+    }
 }
 
 void TestHerbList::rounding_data() {

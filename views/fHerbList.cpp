@@ -14,10 +14,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -39,6 +41,26 @@ QLabel *skyLabel(QWidget *parent, QPoint at, const char *text, int pixels) {
     const QByteArray name = "lbl" + QByteArray(text).replace(' ', "");
     return TForm::placeLabel(parent, name.constData(), at, QLatin1String(text),
                              uiFont(pixels, true), SkyBlue);
+}
+
+// The substitute fonts are taller than the design's, and the grid below the headings would cut
+// their lower part: each heading takes the height left above the grid and draws its text at its
+// bottom, in the design's size where the letters fit there, a smaller one where they would not.
+void fitHeadings(const std::array<QLabel *, 12> &headings, int room) {
+    QFont font = headings.front()->font();
+    const auto fits = [&] {
+        const QFontMetrics metrics(font);
+        return std::all_of(headings.begin(), headings.end(), [&](const QLabel *heading) {
+            return -metrics.tightBoundingRect(heading->text()).top() <= room - metrics.descent();
+        });
+    };
+    while (font.pixelSize() > 8 && !fits())
+        font.setPixelSize(font.pixelSize() - 1);
+    for (QLabel *heading : headings) {
+        heading->setFont(font);
+        heading->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        heading->resize(heading->sizeHint().width(), room);
+    }
 }
 
 // The row panel: the type picture, the texts of the data labels and the ten separators.
@@ -112,6 +134,7 @@ THerbList::THerbList(TSystemDB &db, QWidget *parent)
         headings[i]->installEventFilter(this);
 
     DBCtrlGrid1 = place<CtrlGrid>(LMDPanelFill6, "DBCtrlGrid1", QRect(34, 152, 791, 480));
+    fitHeadings(headings, DBCtrlGrid1->y() - Shader17->y() - 124);
     DBCtrlGrid1->setAccessibleName(QStringLiteral("Ingredient List"));
     DBCtrlGrid1->setFont(uiFont(13));
     imgType = place<QLabel>(DBCtrlGrid1->templatePanel(), "imgType", QRect(7, 3, 24, 24));
