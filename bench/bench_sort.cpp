@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 
@@ -26,7 +28,6 @@
 namespace {
 
 constexpr int recordCount = 1'000'000;
-constexpr double freezeGoalMs = 500;
 
 QByteArray catalogue() {
     static const char *const types[] = {"Herb", "Fish", "Mushroom", "Other"};
@@ -121,5 +122,42 @@ int main(int argc, char **argv) {
         loadMs, "ratio<=1.3");
     row("resident memory the ingredient list adds, 1,000,000 ingredients", viewMB, "MB",
         "its table's own bytes", tableMB, "ratio<=1.1");
+
+    // The plain proxy sort of the names, once: the way a list is usually made sortable.
+    double proxyMs = 0;
+    {
+        QSortFilterProxyModel proxy;
+        proxy.setSortCaseSensitivity(Qt::CaseInsensitive);
+        proxy.setSourceModel(view->DataSource1);
+        proxyMs = msOf([&] { proxy.sort(HerbListModel::Name); });
+    }
+
+    // Each click until its frame is painted: the time the window does not answer.
+    const struct {
+        HerbListModel::Column column;
+        const char *name;
+    } headings[] = {{HerbListModel::Name, "name"},
+                    {HerbListModel::Type, "type"},
+                    {HerbListModel::RoundX, "X Pos"},
+                    {HerbListModel::Potency, "potency"}};
+    for (const auto &heading : headings) {
+        QLabel *label = view->headings[std::size_t(heading.column)];
+        for (const char *click : {"ascending", "descending", "file order"}) {
+            const double ms = msOf([&] {
+                QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2),
+                                  label->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton,
+                                  {});
+                QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2),
+                                    label->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, {}, {});
+                QApplication::sendEvent(label, &press);
+                QApplication::sendEvent(label, &release);
+                view->DBCtrlGrid1->viewport()->repaint();
+            });
+            const std::string figure = std::string("ingredient list click sorting by ") +
+                                       heading.name + ", " + click + ", 1,000,000 rows";
+            row(figure.c_str(), ms, "ms", "QSortFilterProxyModel sort of the names", proxyMs,
+                "value<=500");
+        }
+    }
     return 0;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
+#include <compare>
 #include <string>
 #include <string_view>
 
@@ -18,15 +20,12 @@ template <typename Key> struct Entry {
     std::uint32_t record;
 };
 
-template <typename Key, typename Less>
+template <typename Key, typename Compare>
 std::vector<std::uint32_t> sortEntries(std::vector<Entry<Key>> &entries, bool descending,
-                                       Less keyLess) {
+                                       Compare compare) {
     std::sort(entries.begin(), entries.end(), [&](const Entry<Key> &a, const Entry<Key> &b) {
-        if (descending ? keyLess(b.key, a.key) : keyLess(a.key, b.key))
-            return true;
-        if (descending ? keyLess(a.key, b.key) : keyLess(b.key, a.key))
-            return false;
-        return a.record < b.record;
+        const std::weak_ordering order = descending ? compare(b.key, a.key) : compare(a.key, b.key);
+        return order != 0 ? order < 0 : a.record < b.record;
     });
     std::vector<std::uint32_t> records(entries.size());
     std::transform(entries.begin(), entries.end(), records.begin(),
@@ -44,33 +43,44 @@ void appendFolded(std::string &out, std::string_view text, std::size_t limit) {
     out += catalogueText(text, limit).toCaseFolded().toStdString();
 }
 
-// Texts compare by their first eight folded bytes and, where those agree, by the rest.
+// Texts compare by their first 32 folded bytes, held in the entry so that most comparisons stay in
+// the cache, and, where those agree, by the rest.
+constexpr std::size_t headBytes = 32;
 struct TextKey {
-    std::uint64_t prefix;
-    std::string_view text;
+    std::array<std::uint64_t, headBytes / 8> head;
+    std::uint32_t restBegin;
+    std::uint32_t restEnd;
 };
 
 std::vector<std::uint32_t> sortByText(MemTable &table, const Field &field, bool descending) {
     const std::size_t count = table.recordCount();
     const std::size_t limit = textLimit(field.def());
     std::string folded;
-    folded.reserve(count * 24);
-    std::vector<std::size_t> ends(count);
-    for (std::size_t r = 0; r < count; ++r) {
-        appendFolded(folded, field.asString(r), limit);
-        ends[r] = folded.size();
-    }
+    std::string rests; // the bytes after the head, of the texts longer than it
     std::vector<Entry<TextKey>> entries(count);
     for (std::size_t r = 0; r < count; ++r) {
-        const std::size_t begin = r == 0 ? 0 : ends[r - 1];
-        const std::string_view text(folded.data() + begin, ends[r] - begin);
-        std::uint64_t prefix = 0;
-        for (std::size_t i = 0; i < 8; ++i)
-            prefix = prefix << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
-        entries[r] = {{prefix, text}, static_cast<std::uint32_t>(r)};
+        folded.clear();
+        appendFolded(folded, field.asString(r), limit);
+        TextKey &key = entries[r].key;
+        for (std::size_t word = 0; word < key.head.size(); ++word) {
+            std::uint64_t bytes = 0;
+            for (std::size_t i = word * 8; i < word * 8 + 8; ++i)
+                bytes =
+                    bytes << 8 | (i < folded.size() ? static_cast<unsigned char>(folded[i]) : 0u);
+            key.head[word] = bytes;
+        }
+        key.restBegin = static_cast<std::uint32_t>(rests.size());
+        if (folded.size() > headBytes)
+            rests.append(folded, headBytes);
+        key.restEnd = static_cast<std::uint32_t>(rests.size());
+        entries[r].record = static_cast<std::uint32_t>(r);
     }
-    return sortEntries(entries, descending, [](const TextKey &a, const TextKey &b) {
-        return a.prefix != b.prefix ? a.prefix < b.prefix : a.text < b.text;
+    const auto rest = [&](const TextKey &key) {
+        return std::string_view(rests).substr(key.restBegin, key.restEnd - key.restBegin);
+    };
+    return sortEntries(entries, descending, [&](const TextKey &a, const TextKey &b) {
+        const std::weak_ordering head = a.head <=> b.head;
+        return head != 0 ? head : rest(a) <=> rest(b);
     });
 }
 
@@ -87,8 +97,9 @@ std::vector<std::uint32_t> sortByNumber(MemTable &table, const Field &field, boo
         const bool present = !field.isNull(r);
         entries[r] = {{present, present ? field.asFloat(r) : 0.0}, static_cast<std::uint32_t>(r)};
     }
+    // the reader stores no NaN, so the values are totally ordered
     return sortEntries(entries, descending, [](const NumberKey &a, const NumberKey &b) {
-        return a.present != b.present ? b.present : a.value < b.value;
+        return a.present != b.present ? a.present <=> b.present : std::weak_order(a.value, b.value);
     });
 }
 
