@@ -43,6 +43,8 @@ private slots:
 
     void headingClicks_data();
     void headingClicks();
+    void nameKeys_data();
+    void nameKeys();
     void anotherHeadingStartsAscending();
     void cursorFollowsTheRecord();
     void typingJumps_data();
@@ -114,6 +116,52 @@ void TestHerbListSort::headingClicks() {
     QCOMPARE(shownNames(view), descending);
     QTest::mouseClick(label, Qt::LeftButton);
     QCOMPARE(shownNames(view), FileOrder);
+}
+
+void TestHerbListSort::nameKeys_data() {
+    QTest::addColumn<QList<QByteArray>>("names"); // in file order, as the file's bytes
+    QTest::addColumn<QStringList>("ascending");
+    QTest::addColumn<QStringList>("descending");
+
+    QTest::newRow("a name before its longer forms")
+        << QList<QByteArray>{"Oak Ash", "Oak", "oak"} << QStringList{"Oak", "oak", "Oak Ash"}
+        << QStringList{"Oak Ash", "Oak", "oak"};
+    QTest::newRow("accented capitals fold, in either encoding")
+        << QList<QByteArray>{"\xC9"
+                             "clair",
+                             "\xC3\xA9"
+                             "CLAIR",
+                             "Eclair",
+                             "\xC3\xA9"
+                             "clair"}
+        << QStringList{"Eclair", "Éclair", "éCLAIR", "éclair"}
+        << QStringList{"Éclair", "éCLAIR", "éclair", "Eclair"};
+    // Windows-1252 letters take two bytes each once folded: these differ after the 26th byte and
+    // after the 32nd.
+    const QByteArray e13(13, '\xE9'), e16(16, '\xE9');
+    QTest::newRow("a difference deep in a long folded name")
+        << QList<QByteArray>{e16 + 'b', e13 + 'b', e16 + 'a', e13 + 'a'}
+        << QStringList{QString(13, u'é') + 'a', QString(13, u'é') + 'b', QString(16, u'é') + 'a',
+                       QString(16, u'é') + 'b'}
+        << QStringList{QString(16, u'é') + 'b', QString(16, u'é') + 'a', QString(13, u'é') + 'b',
+                       QString(13, u'é') + 'a'};
+}
+
+void TestHerbListSort::nameKeys() {
+    QFETCH(QList<QByteArray>, names);
+    QFETCH(QStringList, ascending);
+    QFETCH(QStringList, descending);
+
+    QByteArray text;
+    for (const QByteArray &name : names)
+        text += name + ",Herb,1,2,3,4,5,6,7,8,9,10\r\n";
+    CatalogueFolder folder(&text);
+    TSystemDB db;
+    THerbList view(db);
+    QTest::mouseClick(view.headings[HerbListModel::Name], Qt::LeftButton);
+    QCOMPARE(shownNames(view), ascending);
+    QTest::mouseClick(view.headings[HerbListModel::Name], Qt::LeftButton);
+    QCOMPARE(shownNames(view), descending);
 }
 
 void TestHerbListSort::anotherHeadingStartsAscending() {
