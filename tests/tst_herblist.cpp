@@ -122,6 +122,9 @@ void TestHerbList::layout() {
     }
     QCOMPARE(view.lblHeader->text(), QStringLiteral("Ingredient List"));
     QCOMPARE(view.headings[2]->text(), QStringLiteral("X Pos"));
+    for (int column = 0; column < HerbListModel::Count; ++column) // the model names them alike
+        QCOMPARE(view.DataSource1->headerData(column, Qt::Horizontal).toString(),
+                 view.headings[std::size_t(column)]->text());
     QCOMPARE(view.headings[2]->pos(), QPoint(248, 124));
     QCOMPARE(view.legendLabels[2]->text(), QStringLiteral("Mushroom"));
     QCOMPARE(view.bClose->caption(), QStringLiteral("Load"));
