@@ -128,17 +128,17 @@ THerbList::THerbList(TSystemDB &db, QWidget *parent)
     } columns[] = {{13, "Type"},     {65, "Name"}, {248, "X Pos"}, {311, "Y Pos"},
                    {379, "Potency"}, {460, "STR"}, {508, "DEX"},   {556, "END"},
                    {604, "SPD"},     {652, "CON"}, {700, "FOC"},   {748, "PER"}};
-    for (std::size_t i = 0; i < headings.size(); ++i)
+    for (std::size_t i = 0; i < headings.size(); ++i) {
         headings[i] = skyLabel(Shader17, {columns[i].x, 124}, columns[i].text, 16);
-    for (std::size_t i = 0; i < headings.size(); ++i)
-        headings[i]->installEventFilter(this);
+        headings[i]->installEventFilter(this); // a click sorts by the column
+    }
 
     DBCtrlGrid1 = place<CtrlGrid>(LMDPanelFill6, "DBCtrlGrid1", QRect(34, 152, 791, 480));
     fitHeadings(headings, DBCtrlGrid1->y() - Shader17->y() - 124);
     DBCtrlGrid1->setAccessibleName(QStringLiteral("Ingredient List"));
     DBCtrlGrid1->setFont(uiFont(13));
+    // The place and the cursor of the rows' type pictures, which the model gives.
     imgType = place<QLabel>(DBCtrlGrid1->templatePanel(), "imgType", QRect(7, 3, 24, 24));
-    imgType->setScaledContents(true);
     imgType->setCursor(Qt::PointingHandCursor);
     DBCtrlGrid1->setPanelTemplate(rowPanel(imgType->geometry()));
     DBCtrlGrid1->setSelectedColor(SkyBlue);
