@@ -299,6 +299,8 @@ void TestHerbList::legendPictures() {
                                  .value<QPixmap>()
                                  .toImage();
         QCOMPARE(shown, legend[row]->pixmap().toImage());
+        QCOMPARE(legend[row]->accessibleName(),
+                 view.DataSource1->index(row, HerbListModel::Type).data().toString());
     }
 }
 

@@ -26,9 +26,11 @@ namespace {
 
 const QColor SkyBlue(166, 202, 240);
 
-// A 24 x 24 type picture, drawn at the screen's pixel density.
+// A 24 x 24 type picture, drawn at the screen's pixel density; a screen reader names it by its
+// type, the control's name after "img".
 QLabel *typePicture(QWidget *parent, const char *name, QPoint at, const char *artwork) {
     auto *picture = TForm::place<QLabel>(parent, name, QRect(at, QSize(24, 24)));
+    picture->setAccessibleName(QLatin1String(name + 3));
     picture->setScaledContents(true);
     picture->setCursor(Qt::PointingHandCursor);
     const QIcon icon(QStringLiteral(":/images/%1.svg").arg(QLatin1String(artwork)));
