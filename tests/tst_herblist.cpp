@@ -443,6 +443,14 @@ void TestHerbList::sixteenRowsFirstCurrent() {
     grid->verticalScrollBar()->setValue(24); // the scroll bar reaches the last record
     QCOMPARE(grid->indexAt(QPoint(5, 479)).row(), 39);
     QCOMPARE(grid->currentIndex().row(), 0); // scrolling moves no record
+    // A click on a panel, the top one too, makes its record current: sent, as the pointer's
+    // would be, to whatever widget lies under it.
+    const QPoint top = grid->viewport()->mapTo(&view, QPoint(100, 15));
+    QWidget *under = view.childAt(top);
+    QVERIFY(under);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, top));
+    QCOMPARE(grid->currentIndex().row(), 24);
+    QCOMPARE(view.tIngredients.recNo(), std::size_t(24));
 }
 
 void TestHerbList::keyboardMovesTheRecord() {

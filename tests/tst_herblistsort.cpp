@@ -126,6 +126,12 @@ void TestHerbListSort::nameKeys_data() {
     QTest::newRow("a name before its longer forms")
         << QList<QByteArray>{"Oak Ash", "Oak", "oak"} << QStringList{"Oak", "oak", "Oak Ash"}
         << QStringList{"Oak Ash", "Oak", "oak"};
+    QTest::newRow("Z folds as A does")
+        << QList<QByteArray>{"zeta", "Yew", "Zed", "Aster"}
+        << QStringList{"Aster", "Yew", "Zed", "zeta"} << QStringList{"zeta", "Zed", "Yew", "Aster"};
+    QTest::newRow("names of accented letters only")
+        << QList<QByteArray>{"\xE9\xE9", "\xC9\xC9", "e"} << QStringList{"e", "éé", "ÉÉ"}
+        << QStringList{"éé", "ÉÉ", "e"};
     QTest::newRow("accented capitals fold, in either encoding")
         << QList<QByteArray>{"\xC9"
                              "clair",
