@@ -133,6 +133,11 @@ void TestHerbList::layout() {
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QCOMPARE(view.DBCtrlGrid1->viewport()->size(), QSize(774, 480));
+    // Below the last record the grid is its plain colour: no panel, and no empty-list text.
+    const QImage grid = view.DBCtrlGrid1->viewport()->grab().toImage();
+    for (int y = 3 * 30; y < grid.height(); ++y)
+        for (int x = 0; x < grid.width(); ++x)
+            QCOMPARE(grid.pixelColor(x, y), QColor(Qt::white));
 }
 
 namespace {
@@ -433,6 +438,14 @@ void TestHerbList::sixteenRowsFirstCurrent() {
     QCOMPARE(shown.pixelColor(panelPoint(0)), SkyBlue);
     for (int row = 1; row < 16; ++row)
         QCOMPARE(shown.pixelColor(panelPoint(row)), QColor(Qt::white));
+    // Each panel has a thin raised edge: light above and to the left, dark below and to the right.
+    const QColor light = grid->palette().color(QPalette::Light);
+    const QColor dark = grid->palette().color(QPalette::Dark);
+    QCOMPARE(shown.pixelColor(100, 30).rgb(), light.rgb());
+    QCOMPARE(shown.pixelColor(0, 45).rgb(), light.rgb());
+    QCOMPARE(shown.pixelColor(100, 58).rgb(), dark.rgb());
+    QCOMPARE(shown.pixelColor(772, 45).rgb(), dark.rgb());
+    QCOMPARE(shown.pixelColor(100, 57), QColor(Qt::white));
 
     // The type pictures of the rows take the hand cursor of the template's picture.
     QTest::mouseMove(grid->viewport(), QPoint(7 + 12, 30 + 3 + 12));
