@@ -129,7 +129,8 @@ QString HerbListModel::shown(std::size_t record, int column) const {
     return catalogueText(m_table.field(field).asString(record), textLimit(def));
 }
 
-// The Part's four tests, in their order; at most one matches, since the words differ.
+// Four tests of the type word, always all and in this order; at most one matches, since the
+// words differ.
 QVariant HerbListModel::picture(std::size_t record) const {
     QVariant chosen;
     if (text(record, Type) == "Herb")
