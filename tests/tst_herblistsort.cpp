@@ -129,6 +129,16 @@ void TestHerbListSort::nameKeys_data() {
     QTest::newRow("Z folds as A does")
         << QList<QByteArray>{"zeta", "Yew", "Zed", "Aster"}
         << QStringList{"Aster", "Yew", "Zed", "zeta"} << QStringList{"zeta", "Zed", "Yew", "Aster"};
+    // Each variant differs from the alphabet in one letter, at the last byte of an eight-byte word.
+    const auto variant = [](int at) {
+        QByteArray name = "abcdefghijklmnopqrstuvwxyz";
+        name[at] = 'a';
+        return name;
+    };
+    QTest::newRow("names that differ in one letter only")
+        << QList<QByteArray>{variant(0), variant(7), variant(15), variant(23)}
+        << QStringList{variant(7), variant(15), variant(23), variant(0)}
+        << QStringList{variant(0), variant(23), variant(15), variant(7)};
     QTest::newRow("names of accented letters only")
         << QList<QByteArray>{"\xE9\xE9", "\xC9\xC9", "e"} << QStringList{"e", "éé", "ÉÉ"}
         << QStringList{"éé", "ÉÉ", "e"};
