@@ -126,10 +126,7 @@ THerbList::THerbList(TSystemDB &db, QWidget *parent)
 
 void THerbList::FormCreate() {
     const HerbListModel::Reload reload(*DataSource1);
-    tIngredients.close();
-    tIngredients.empty();
-    tIngredients.open();
-    m_db.sfCSV.loadFromFile(tIngredients, HerbsFile);
+    loadTable(tIngredients, m_db.sfCSV, HerbsFile);
 
     const Field herbX = tIngredients.fieldByName("HerbX");
     const Field herbY = tIngredients.fieldByName("HerbY");

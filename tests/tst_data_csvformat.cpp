@@ -1,0 +1,105 @@
+// The loader: a failing record stops the load, other field types, the list view's table.
+
+#include "CsvFixture.h"
+#include "data/dSystemDB.h"
+
+#include <QTest>
+
+class TestCsvFormat : public QObject {
+    Q_OBJECT
+private slots:
+    void failureKeepsEarlierRecords_data();
+    void failureKeepsEarlierRecords();
+    void otherTypes_data();
+    void otherTypes();
+    void listViewTable();
+};
+
+void TestCsvFormat::failureKeepsEarlierRecords_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("letters in the sixth column")
+        << fullLine + "\nBad,Fish,1.5,2.5,40,strong,1,2,3,4,5,6\nNever,Herb,1,1,1,1,1,1,1,1,1,1"
+        << "'strong' is not a valid integer value for field 'HerbStr'"
+        << QStringList{fullRecord, "Bad|Fish|1.5|2.5|40|~|~|~|~|~|~|~"};
+    QTest::newRow("bad coordinate on the first line")
+        << QByteArray("Bad,Fish,east,2.5\n") + fullLine
+        << "'east' is not a valid floating point value for field 'HerbX'"
+        << QStringList{"Bad|Fish|~|~|~|~|~|~|~|~|~|~"};
+}
+
+void TestCsvFormat::failureKeepsEarlierRecords() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, failure);
+    QFETCH(QStringList, rows);
+    const LoadResult r = loadIngredients(bytes);
+    QCOMPARE(r.failure, failure);
+    QCOMPARE(r.rows, rows);
+}
+
+void TestCsvFormat::otherTypes_data() {
+    QTest::addColumn<QByteArray>("definition");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("boolean true string")
+        << QByteArray("Boolean,0") << QByteArray("False") << "True" << QString();
+    QTest::newRow("boolean other text")
+        << QByteArray("Boolean,0") << QByteArray("True") << "False" << QString();
+    QTest::newRow("boolean case") << QByteArray("Boolean,0") << QByteArray("false") << "False"
+                                  << QString();
+    QTest::newRow("bytes six-bit")
+        << QByteArray("Bytes,3") << QByteArray("!)T0") << "ABC" << QString();
+    QTest::newRow("blob six-bit partial")
+        << QByteArray("Blob,0") << QByteArray("!)T") << "AB" << QString();
+    QTest::newRow("memo escapes") << QByteArray("Memo,0") << QByteArray("a%nb%%") << "a\nb%"
+                                  << QString();
+    QTest::newRow("fixed char cut")
+        << QByteArray("FixedChar,3") << QByteArray("abcdef") << "abc" << QString();
+    QTest::newRow("large integer")
+        << QByteArray("LargeInt,0") << QByteArray("9000000000") << "9000000000" << QString();
+    QTest::newRow("small integer out of range")
+        << QByteArray("SmallInt,0") << QByteArray("40000") << "~"
+        << "40000 is not a valid value for field 'F'. The allowed range is -32768 to 32767";
+    QTest::newRow("word") << QByteArray("Word,0") << QByteArray("$FFFF") << "65535" << QString();
+    QTest::newRow("auto increment bad") << QByteArray("AutoInc,0") << QByteArray("1x") << "~"
+                                        << "'1x' is not a valid integer value for field 'F'";
+    QTest::newRow("currency") << QByteArray("Currency,0") << QByteArray("12.5") << "12.5"
+                              << QString();
+    QTest::newRow("bcd comma splits the column")
+        << QByteArray("BCD,0") << QByteArray("1,5") << "1" << QString();
+    QTest::newRow("date") << QByteArray("Date,0") << QByteArray("21/12/2026") << "21/12/2026"
+                          << QString();
+    QTest::newRow("date invalid") << QByteArray("Date,0") << QByteArray("31/02/2026") << "~"
+                                  << "'31/02/2026' is not a valid date";
+    QTest::newRow("time") << QByteArray("Time,0") << QByteArray("13:45:10") << "13:45:10"
+                          << QString();
+    QTest::newRow("date and time") << QByteArray("DateTime,0") << QByteArray("01/03/1900 06:00")
+                                   << "01/03/1900 06:00:00" << QString();
+}
+
+void TestCsvFormat::otherTypes() {
+    QFETCH(QByteArray, definition);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, stored);
+    QFETCH(QString, failure);
+    TSystemDB db;
+    const LoadResult r =
+        loadBytes(db, db.tIngredients,
+                  "@@TABLEDEF START@@\nF=" + definition + ",,,5\n@@TABLEDEF END@@\n" + text + "\n");
+    QCOMPARE(r.failure, failure);
+    QCOMPARE(r.rows, failure.isEmpty() || stored != "~" ? QStringList{stored} : QStringList{});
+}
+
+void TestCsvFormat::listViewTable() {
+    MemTable t("tIngredients", listFields());
+    t.open();
+    TSystemDB db;
+    const LoadResult r = loadBytes(db, t, fullLine + "\n");
+    QCOMPARE(r.failure, QString());
+    QCOMPARE(r.rows, QStringList{fullRecord + "|~|~"});
+}
+
+QTEST_GUILESS_MAIN(TestCsvFormat)
+#include "tst_data_csvformat.moc"
