@@ -1,7 +1,7 @@
 #include "data/CsvFormat.h"
 
-#include "common/AsciiCase.h"
 #include "common/Failure.h"
+#include "data/CsvColumns.h"
 #include "data/CsvDefinitions.h"
 #include "data/CsvLineReader.h"
 #include "data/InputFile.h"
@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
 // A load runs in three passes over one read of the file: the definition lines at the top (which
@@ -56,19 +55,6 @@ std::string decodeSixBit(std::string_view text) {
     }
     return bytes;
 }
-
-// Only these text types decode the escapes; the others take their text as it is.
-bool decodesEscapes(FieldType type) {
-    return type == FieldType::String || type == FieldType::Memo || type == FieldType::FmtMemo ||
-           type == FieldType::FixedChar;
-}
-
-struct Column {
-    Field field;
-    FieldFamily family;
-    bool decodesEscapes;
-    bool takesValues;
-};
 
 // The record being filled when a load stops: kept with the columns it has, or dropped when no
 // column reached it.
@@ -172,35 +158,24 @@ void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
     if (!table.isOpen())
         throw Failure(table.name() + ": Cannot perform this operation on a closed dataset");
 
-    // Column map: position i goes to the first field with the display name of field i.
-    const int fieldCount = table.fieldCount();
-    if (fieldCount == 0)
-        throw Failure("Couldnt determine field count for load.");
-    std::vector<Column> columns;
-    columns.reserve(static_cast<std::size_t>(fieldCount));
-    {
-        std::unordered_map<std::string, int> firstByName;
-        const std::vector<FieldDef> &defs = table.fieldDefs();
-        for (int i = 0; i < fieldCount; ++i) {
-            const int target =
-                firstByName
-                    .try_emplace(asciiLowered(defs[static_cast<std::size_t>(i)].displayName()), i)
-                    .first->second;
-            const FieldDef &def = defs[static_cast<std::size_t>(target)];
-            columns.push_back({table.field(target), fieldFamily(def.type), decodesEscapes(def.type),
-                               def.kind == FieldKind::Data});
-        }
-    }
+    std::vector<Column> columns = columnMap(table);
 
-    // Data lines.
+    // Data lines. The direct stores look for "," only, so they need the record delimiter to be
+    // a line end, which no line holds.
+    const bool directRows = csvFieldDelimiter == ',' && isLineEnd(csvRecordDelimiter);
     RecordGuard record(table);
     std::string scratch;
     while (haveLine) {
         record.begin();
+        std::byte *row = directRows ? table.insertedRow() : nullptr;
         FieldReader fields(line, csvFieldDelimiter, csvRecordDelimiter);
         for (std::size_t i = 0; i < columns.size() && !fields.atEnd(); ++i) {
-            const std::string_view text = fields.next();
             Column &column = columns[i];
+            if (row && column.takesValues && storeDirect(column, row, fields)) {
+                record.filled();
+                continue;
+            }
+            const std::string_view text = fields.next();
             if (!column.takesValues)
                 continue;
             if (!text.empty())

@@ -39,17 +39,27 @@ private:
 class FieldReader {
 public:
     FieldReader(std::string_view line, char fieldDelimiter, char recordDelimiter)
-        : m_line(line)
+        : m_pos(line.data())
+        , m_end(line.data() + line.size())
         , m_fieldDelimiter(fieldDelimiter)
         , m_recordDelimiter(recordDelimiter) {}
 
-    bool atEnd() const { return m_pos >= m_line.size(); }
+    bool atEnd() const { return m_pos >= m_end; }
     // The next field; the read position moves past its delimiter, or stays at the line's end.
     std::string_view next();
 
+    // The read position and the line's end, and a move past a field that ends at stop (its
+    // delimiter or the line's end), for a field read by other means.
+    const char *position() const { return m_pos; }
+    const char *end() const { return m_end; }
+    void skipTo(const char *stop) { m_pos = stop < m_end ? stop + 1 : stop; }
+    bool endsField(const char *p) const {
+        return p == m_end || *p == m_fieldDelimiter || *p == m_recordDelimiter;
+    }
+
 private:
-    std::string_view m_line;
+    const char *m_pos;
+    const char *m_end;
     char m_fieldDelimiter;
     char m_recordDelimiter;
-    std::size_t m_pos = 0;
 };

@@ -499,3 +499,13 @@ const std::vector<IndexDef> &MemTable::indexDefs() const {
 std::size_t MemTable::memoryUsage() const {
     return d->rows.memoryUsage();
 }
+
+std::byte *MemTable::insertedRow() {
+    if (d->state != Impl::State::Insert || !d->rows.dense())
+        return nullptr;
+    return d->rows.row(d->cur);
+}
+
+const RowStore &MemTable::store() const {
+    return d->rows;
+}

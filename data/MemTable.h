@@ -15,6 +15,7 @@
 #include <vector>
 
 class MemTable;
+class RowStore;
 
 // A handle on one field of a table. Reads and writes go to the table's current record; the reads
 // that take a row read that record instead, without moving the cursor.
@@ -90,6 +91,11 @@ public:
 
     // Bytes the table holds for its records.
     std::size_t memoryUsage() const;
+
+    // For the reader: the row of the record being inserted, to store values straight into the
+    // slots of the store's layout; null when the records are kept sparse or none is inserted.
+    std::byte *insertedRow();
+    const RowStore &store() const;
 
 private:
     friend class Field;

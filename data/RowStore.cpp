@@ -3,10 +3,16 @@
 #include "common/Failure.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace {
 
-constexpr std::size_t pageBytes = 64 * 1024;
+constexpr std::size_t pageBytes = 16 * 1024;
+constexpr std::size_t slabBytes = 2 * 1024 * 1024;
+constexpr std::size_t pagesAlone = 32;
 constexpr std::size_t inlineTextLimit = 255;
 constexpr std::size_t denseRowLimit = 256;
 
@@ -64,9 +70,36 @@ void RowStore::layout(const std::vector<FieldDef> &defs, const std::string &owne
     m_rowsPerPage = std::size_t{1} << m_pageShift;
 }
 
+void RowStore::Free::operator()(std::byte *p) const {
+    std::free(p);
+}
+
+std::byte *RowStore::newPage() {
+    const std::size_t bytes = m_rowsPerPage * m_rowSize;
+    const bool alone = m_pages.size() < pagesAlone;
+    if (alone || m_slabLeft < bytes) {
+        const std::size_t size = alone ? bytes : slabBytes;
+        auto *block = static_cast<std::byte *>(alone ? std::malloc(size)
+                                                     : std::aligned_alloc(slabBytes, size));
+        if (!block)
+            throw std::bad_alloc();
+        if (!alone)
+            ::madvise(block, size, MADV_HUGEPAGE);
+        m_blocks.emplace_back(block);
+        m_blockBytes += size;
+        m_slabLeft = size;
+    }
+    std::byte *page = m_blocks.back().get() + (alone ? 0 : slabBytes - m_slabLeft);
+    m_slabLeft -= bytes;
+    return page;
+}
+
 void RowStore::clear() {
     m_pages.clear();
     m_pages.shrink_to_fit();
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_blockBytes = m_slabLeft = 0;
     m_side.clear();
     m_side.shrink_to_fit();
     m_sparse.clear();
@@ -170,7 +203,7 @@ void RowStore::setRaw(std::size_t r, int f, std::string_view bytes) {
 void RowStore::appendRow() {
     if (m_dense) {
         if (m_count == m_pages.size() * m_rowsPerPage)
-            m_pages.emplace_back(new std::byte[m_rowsPerPage * m_rowSize]);
+            m_pages.push_back(newPage());
         std::memset(row(m_count), 0, m_rowSize);
     } else {
         m_sparse.emplace_back();
@@ -191,7 +224,7 @@ void RowStore::dropLastRow(std::size_t sideMark) {
 }
 
 std::size_t RowStore::memoryUsage() const {
-    return m_pages.size() * m_rowsPerPage * m_rowSize + m_pages.capacity() * sizeof(m_pages[0]) +
-           m_side.capacity() * sizeof(std::string) + m_sideBytes +
-           m_sparse.capacity() * sizeof(Cells) + m_sparseBytes;
+    return m_blockBytes + m_pages.capacity() * sizeof(m_pages[0]) +
+           m_blocks.capacity() * sizeof(m_blocks[0]) + m_side.capacity() * sizeof(std::string) +
+           m_sideBytes + m_sparse.capacity() * sizeof(Cells) + m_sparseBytes;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 // The records of a table, each a row of field values that are stored or empty. A table with
-// narrow records keeps each as one fixed-size row in 64 KiB pages: a bitmap of the fields that
-// hold a value, then each field's slot (inline text of the field's size, an 8-byte double, a 4- or
-// 8-byte integer, one byte for a boolean, or the 4-byte index of a value in the side store for
-// texts too long to inline and for blobs). Wide records (a table defined by a file) would make
+// narrow records keeps each as one fixed-size row in pages of about 16 KiB: a bitmap of the fields
+// that hold a value, then each field's slot (inline text of the field's size, an 8-byte double, a
+// 4- or 8-byte integer, one byte for a boolean, or the 4-byte index of a value in the side store
+// for texts too long to inline and for blobs). Wide records (a table defined by a file) would make
 // every record as large as all its fields together, so they are kept sparse instead: each record
 // holds only the values it has, as (field, bytes) pairs.
 
@@ -43,7 +43,7 @@ public:
 
     // A dense row's bytes.
     std::byte *row(std::size_t r) const {
-        return m_pages[r >> m_pageShift].get() + (r & (m_rowsPerPage - 1)) * m_rowSize;
+        return m_pages[r >> m_pageShift] + (r & (m_rowsPerPage - 1)) * m_rowSize;
     }
     // Marks a field of a dense row as holding a value.
     static void markStored(std::byte *row, int f) {
@@ -83,7 +83,17 @@ private:
     unsigned m_pageShift = 0; // a page holds 2^pageShift rows
     std::size_t m_rowsPerPage = 1;
 
-    std::vector<std::unique_ptr<std::byte[]>> m_pages;
+    struct Free {
+        void operator()(std::byte *p) const;
+    };
+    std::byte *newPage();
+
+    std::vector<std::byte *> m_pages;
+    // What holds the pages: the first ones each alone, the later ones carved from 2 MiB slabs that
+    // the system may back with one huge page each, saving a page fault per 4 KiB.
+    std::vector<std::unique_ptr<std::byte[], Free>> m_blocks;
+    std::size_t m_blockBytes = 0;
+    std::size_t m_slabLeft = 0;
     std::vector<std::string> m_side;
     std::size_t m_sideBytes = 0;
     std::vector<Cells> m_sparse;

@@ -1,7 +1,6 @@
 // The number grammars and the text conversions of field values, through the real reader.
 
 #include "CsvFixture.h"
-#include "data/TextValue.h"
 
 #include <QLocale>
 #include <QTest>
@@ -9,6 +8,8 @@
 #include <charconv>
 #include <clocale>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -83,12 +84,15 @@ void TestTextValue::floatConversion() {
 }
 
 void TestTextValue::floatTextIsNearestDouble() {
-    // Random decimal texts of every length and exponent against the standard library's
-    // correctly rounded conversion.
+    // Random decimal texts of every length and exponent, loaded as HerbX, against the standard
+    // library's correctly rounded conversion: the short plain decimals and the others take
+    // different paths through the reader.
     std::mt19937 rng(7);
     const auto pick = [&](int lo, int hi) {
         return std::uniform_int_distribution<int>(lo, hi)(rng);
     };
+    std::vector<std::string> texts;
+    QByteArray file;
     for (int n = 0; n < 200'000; ++n) {
         std::string text = pick(0, 1) ? "-" : "";
         for (int k = pick(0, 12); k > 0; --k)
@@ -101,10 +105,18 @@ void TestTextValue::floatTextIsNearestDouble() {
             text += 'e';
             text += std::to_string(pick(-30, 30));
         }
+        file += "N,Herb," + QByteArray::fromStdString(text) + "\n";
+        texts.push_back(std::move(text));
+    }
+    TSystemDB db;
+    const LoadResult r = loadBytes(db, db.tIngredients, file, Load::Sequence);
+    QCOMPARE(r.failure, QString());
+    const Field herbX = db.tIngredients.fieldByName("HerbX");
+    for (std::size_t n = 0; n < texts.size(); ++n) {
+        const std::string &text = texts[n];
         double expected = 0;
         std::from_chars(text.data(), text.data() + text.size(), expected);
-        double actual = 1;
-        QVERIFY2(parseFloatText(text, actual), text.c_str());
+        const double actual = herbX.asFloat(n);
         QVERIFY2(actual == expected && std::signbit(actual) == std::signbit(expected),
                  text.c_str());
     }
