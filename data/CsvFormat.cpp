@@ -1,6 +1,8 @@
 #include "data/CsvFormat.h"
 
+#include "common/AsciiCase.h"
 #include "common/Failure.h"
+#include "common/NumberText.h"
 #include "data/CsvColumns.h"
 #include "data/CsvDefinitions.h"
 #include "data/CsvLineReader.h"
@@ -9,7 +11,9 @@
 #include "data/TextValue.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <utility>
 #include <vector>
 
 // A load runs in three passes over one read of the file: the definition lines at the top (which
@@ -148,13 +152,47 @@ void assign(const CsvFormat &format, Column &column, std::string_view text, std:
     }
 }
 
+// The names the catalogue's documentation gives the columns of the ingredient fields; other
+// fields go by their display name.
+std::string columnName(const FieldDef &def) {
+    static constexpr std::pair<std::string_view, std::string_view> names[] = {
+        {"HerbName", "Name"},       {"HerbType", "Type"}, {"HerbX", "X"},     {"HerbY", "Y"},
+        {"HerbPotency", "Potency"}, {"HerbStr", "STR"},   {"HerbDex", "DEX"}, {"HerbEnd", "END"},
+        {"HerbSpd", "SPD"},         {"HerbCon", "CON"},   {"HerbFoc", "FOC"}, {"HerbPer", "PER"}};
+    for (const auto &[field, name] : names)
+        if (equalsIgnoringAsciiCase(def.name, field))
+            return std::string(name);
+    return def.displayName();
+}
+
+// Where a load stopped: "<file>, line <n>", then what the caller adds, and that the rest of the
+// file was not read.
+std::string stopDetail(const std::string &path, std::size_t line, const std::string &more = {}) {
+    return std::filesystem::path(path).filename().string() + ", line " +
+           formatInteger(static_cast<std::int64_t>(line)) + more +
+           ". The lines after it were not read.";
+}
+
+// The name of the record being filled, or "" when the table has no name field or it is empty.
+std::string recordName(MemTable &table) {
+    for (const FieldDef &def : table.fieldDefs())
+        if (equalsIgnoringAsciiCase(def.name, "HerbName"))
+            return table.fieldByName(def.name).asString();
+    return {};
+}
+
 } // namespace
 
 void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
     InputFile file(path);
     LineReader lines(file);
     std::string_view line;
-    bool haveLine = readDefinitions(lines, line, table, csvFieldDelimiter, csvRecordDelimiter);
+    bool haveLine = false;
+    try {
+        haveLine = readDefinitions(lines, line, table, csvFieldDelimiter, csvRecordDelimiter);
+    } catch (const Failure &e) {
+        throw Failure(e.what(), stopDetail(path, lines.lineNumber()));
+    }
     if (!table.isOpen())
         throw Failure(table.name() + ": Cannot perform this operation on a closed dataset");
 
@@ -169,18 +207,29 @@ void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
         record.begin();
         std::byte *row = directRows ? table.insertedRow() : nullptr;
         FieldReader fields(line, csvFieldDelimiter, csvRecordDelimiter);
-        for (std::size_t i = 0; i < columns.size() && !fields.atEnd(); ++i) {
-            Column &column = columns[i];
-            if (row && column.takesValues && storeDirect(column, row, fields)) {
+        std::size_t i = 0;
+        try {
+            for (; i < columns.size() && !fields.atEnd(); ++i) {
+                Column &column = columns[i];
+                if (row && column.takesValues && storeDirect(column, row, fields)) {
+                    record.filled();
+                    continue;
+                }
+                const std::string_view text = fields.next();
+                if (!column.takesValues)
+                    continue;
+                if (!text.empty())
+                    assign(*this, column, text, scratch);
                 record.filled();
-                continue;
             }
-            const std::string_view text = fields.next();
-            if (!column.takesValues)
-                continue;
-            if (!text.empty())
-                assign(*this, column, text, scratch);
-            record.filled();
+        } catch (const Failure &e) {
+            const std::string name = recordName(table);
+            throw Failure(e.what(),
+                          stopDetail(path, lines.lineNumber(),
+                                     (name.empty() ? "" : ", ingredient \"" + name + "\"") +
+                                         ", column " +
+                                         formatInteger(static_cast<std::int64_t>(i + 1)) + " (" +
+                                         columnName(columns[i].field.def()) + ")"));
         }
         record.end();
         haveLine = lines.next(line);

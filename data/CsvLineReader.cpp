@@ -19,13 +19,18 @@ LineReader::LineReader(InputFile &file)
 bool LineReader::next(std::string_view &line) {
     // Pass over the run of line ends that closed the previous line.
     for (;;) {
-        while (m_pos < m_len && isLineEnd(m_block[m_pos]))
-            ++m_pos;
+        for (; m_pos < m_len && isLineEnd(m_block[m_pos]); ++m_pos) {
+            const char c = m_block[m_pos];
+            m_breaks += c == '\r' || (c == '\n' && !m_afterCr);
+            m_afterCr = c == '\r';
+        }
         if (m_pos < m_len)
             break;
         if (!fill())
             return false;
     }
+    m_afterCr = false;
+    m_lineNumber = m_breaks + 1;
     m_carry.clear();
     for (;;) {
         const char *begin = m_block.data() + m_pos;

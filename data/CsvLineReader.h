@@ -23,6 +23,9 @@ public:
     // or NUL, and the whole run of them that follows is passed over. The view stays valid until
     // the next call.
     bool next(std::string_view &line);
+    // The number of the line last handed out as an editor counts lines: LF, CR LF and a lone CR
+    // each end one line.
+    std::size_t lineNumber() const { return m_lineNumber; }
 
 private:
     bool fill();
@@ -32,6 +35,9 @@ private:
     std::size_t m_pos = 0;
     std::size_t m_len = 0;
     std::string m_carry;
+    std::size_t m_breaks = 0; // line breaks passed over
+    bool m_afterCr = false;   // the last byte passed over was a CR
+    std::size_t m_lineNumber = 0;
 };
 
 // Reads the fields of one line from left to right. A field ends at the field delimiter, at the

@@ -36,6 +36,7 @@ inline QStringList records(MemTable &table) {
 struct LoadResult {
     QStringList rows;
     QString failure;
+    QString detail; // where the load stopped, for a failure at a place in the file
 };
 
 enum class Load { Append, Sequence };
@@ -58,6 +59,7 @@ inline LoadResult loadBytes(TSystemDB &db, MemTable &table, const QByteArray &by
             db.sfCSV.loadFromFile(table, path.toStdString());
     } catch (const Failure &e) {
         result.failure = QString::fromLatin1(e.what());
+        result.detail = QString::fromLatin1(e.detail());
     }
     result.rows = records(table);
     return result;

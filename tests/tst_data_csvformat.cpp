@@ -13,6 +13,8 @@ private slots:
     void otherTypes_data();
     void otherTypes();
     void listViewTable();
+    void failureDetail_data();
+    void failureDetail();
 };
 
 void TestCsvFormat::failureKeepsEarlierRecords_data() {
@@ -99,6 +101,61 @@ void TestCsvFormat::listViewTable() {
     const LoadResult r = loadBytes(db, t, fullLine + "\n");
     QCOMPARE(r.failure, QString());
     QCOMPARE(r.rows, QStringList{fullRecord + "|~|~"});
+}
+
+void TestCsvFormat::failureDetail_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("detail");
+    const QString notRead = ". The lines after it were not read.";
+    const QByteArray good = "Ash,Herb,1,2,3,4,5,6,7,8,9,10\r\n";
+    QTest::newRow("bad float") << good.repeated(5) + "Letter Root,Herb,abc,2,3,4,5,6,7,8,9,10\r\n" +
+                                      good
+                               << "'abc' is not a valid floating point value for field 'HerbX'"
+                               << "Herbs.csv, line 6, ingredient \"Letter Root\", column 3 (X)" +
+                                      notRead;
+    QTest::newRow("bad integer") << good + "Oakmoss,Herb,1,2,3,strong,5\r\n"
+                                 << "'strong' is not a valid integer value for field 'HerbStr'"
+                                 << "Herbs.csv, line 2, ingredient \"Oakmoss\", column 6 (STR)" +
+                                        notRead;
+    QTest::newRow("record without a name")
+        << QByteArray(",Herb,1,2,3.5")
+        << "'3.5' is not a valid integer value for field 'HerbPotency'"
+        << "Herbs.csv, line 1, column 5 (Potency)" + notRead;
+    // Blank lines count as an editor counts them: CR LF once, a lone CR or LF once each.
+    QTest::newRow("blank lines and mixed line ends")
+        << QByteArray("\r\n\nAsh,Herb\r\rBee,Herb,1,y")
+        << "'y' is not a valid floating point value for field 'HerbY'"
+        << "Herbs.csv, line 5, ingredient \"Bee\", column 4 (Y)" + notRead;
+    QTest::newRow("last line without line end")
+        << good + "Sage,Herb,1,2,3,4,5,6,7,8,9,1x"
+        << "'1x' is not a valid integer value for field 'HerbPer'"
+        << "Herbs.csv, line 2, ingredient \"Sage\", column 12 (PER)" + notRead;
+    QTest::newRow("definition section shifts the lines")
+        << QByteArray("@@FILE VERSION@@,251\n@@TABLEDEF START@@\nHerbName=String,30,,,30\n"
+                      "Weight=Integer,0,,,5\n@@TABLEDEF END@@\nOak,7\nElm,heavy\n")
+        << "'heavy' is not a valid integer value for field 'Weight'"
+        << "Herbs.csv, line 7, ingredient \"Elm\", column 2 (Weight)" + notRead;
+    QTest::newRow("definition line")
+        << QByteArray("@@TABLEDEF START@@\nA=String,10,,,5\nB=Guid,1,,,5\n@@TABLEDEF END@@\n")
+        << "Unknown field type (Guid) in CSV file. (B=Guid)"
+        << "Herbs.csv, line 3" + notRead;
+    // Failures that are not about a line carry no detail.
+    QTest::newRow("section without end")
+        << QByteArray("@@TABLEDEF START@@\nA=String,10,,,5\n")
+        << "tIngredients: Cannot perform this operation on a closed dataset" << QString();
+    QTest::newRow("no fields") << QByteArray("@@TABLEDEF START@@\n@@TABLEDEF END@@\nx\n")
+                               << "Couldnt determine field count for load." << QString();
+}
+
+// The failure keeps its message; its detail tells where the reader stopped.
+void TestCsvFormat::failureDetail() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, failure);
+    QFETCH(QString, detail);
+    const LoadResult r = loadIngredients(bytes);
+    QCOMPARE(r.failure, failure);
+    QCOMPARE(r.detail, detail);
 }
 
 QTEST_GUILESS_MAIN(TestCsvFormat)
