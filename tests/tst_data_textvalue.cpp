@@ -22,6 +22,30 @@ QByteArray lineWithStr(const QByteArray &s) {
     return "N,Herb,1,1,2," + s + ",4,5,6,7,8,9\n";
 }
 
+// German regional settings, whose decimal separator is ",", in force for the fixture's lifetime:
+// as Qt's default locale and as the C library's numeric locale.
+class GermanLocale {
+public:
+    GermanLocale()
+        : m_numeric(std::setlocale(LC_NUMERIC, nullptr)) {
+        QLocale::setDefault(QLocale(QLocale::German));
+        m_inForce = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    }
+    ~GermanLocale() {
+        QLocale::setDefault(m_qt);
+        std::setlocale(LC_NUMERIC, m_numeric.c_str());
+    }
+    GermanLocale(const GermanLocale &) = delete;
+    GermanLocale &operator=(const GermanLocale &) = delete;
+
+    bool inForce() const { return m_inForce; }
+
+private:
+    QLocale m_qt;
+    std::string m_numeric;
+    bool m_inForce = false;
+};
+
 } // namespace
 
 class TestTextValue : public QObject {
@@ -193,24 +217,21 @@ void TestTextValue::textConversion() {
 }
 
 void TestTextValue::regionalSettings() {
-    const QLocale previousLocale;
-    const std::string previousNumeric = std::setlocale(LC_NUMERIC, nullptr);
-    QLocale::setDefault(QLocale(QLocale::German));
-    const bool cGerman = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    const GermanLocale german;
+    QVERIFY2(german.inForce(), "the locale de_DE.UTF-8 is missing: install the locales package "
+                               "and generate de_DE.UTF-8 (make deps does both)");
     const std::string numericInForce = std::setlocale(LC_NUMERIC, nullptr);
 
-    const LoadResult r = loadIngredients(lineWithX("12.5"));
+    // Both conversion paths: the plain decimal and the one with an exponent.
+    const LoadResult r = loadIngredients(lineWithX("12.5") + lineWithX("1.25E1"));
 
+    // The user's settings are in force again after the load.
     QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
     QCOMPARE(QLocale().toString(12.5, 'f', 1), QStringLiteral("12,5"));
     QCOMPARE(std::string(std::setlocale(LC_NUMERIC, nullptr)), numericInForce);
-    QLocale::setDefault(previousLocale);
-    std::setlocale(LC_NUMERIC, previousNumeric.c_str());
-
     QCOMPARE(r.failure, QString());
-    QCOMPARE(r.rows, QStringList{"N|Herb|12.5|1|2|3|4|5|6|7|8|9"});
-    if (!cGerman)
-        qInfo("no German C locale here: only the Qt default locale was German");
+    QCOMPARE(r.rows,
+             QStringList({"N|Herb|12.5|1|2|3|4|5|6|7|8|9", "N|Herb|12.5|1|2|3|4|5|6|7|8|9"}));
 }
 
 QTEST_GUILESS_MAIN(TestTextValue)
