@@ -1,6 +1,7 @@
 #include "fRecipeStats.h"
 
 #include "data/dSystemDB.h"
+#include "views/CatalogueText.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
@@ -164,6 +165,7 @@ void TRecipeStats::FormCreate() {
     try {
         HerbPos = buildHerbPos(m_db.tIngredients);
         Field herbName = m_db.tIngredients.fieldByName("HerbName");
+        m_names->setTextLimit(textLimit(herbName.def()));
         const std::size_t count = HerbPos.size();
         for (std::size_t row = 0; row < count; ++row)
             m_names->append(herbName.asString(row));
