@@ -38,6 +38,17 @@ void TestCsvFormat::failureKeepsEarlierRecords() {
     const LoadResult r = loadIngredients(bytes);
     QCOMPARE(r.failure, failure);
     QCOMPARE(r.rows, rows);
+
+    // The record the load stopped in was posted: a cancel right after the load keeps it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Herbs.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    TSystemDB db;
+    QVERIFY_THROWS_EXCEPTION(Failure, loadTable(db.tIngredients, db.sfCSV, path.toStdString()));
+    db.tIngredients.cancel();
+    QCOMPARE(records(db.tIngredients), rows);
 }
 
 void TestCsvFormat::otherTypes_data() {
@@ -57,6 +68,10 @@ void TestCsvFormat::otherTypes_data() {
         << QByteArray("Blob,0") << QByteArray("!)T") << "AB" << QString();
     QTest::newRow("memo escapes") << QByteArray("Memo,0") << QByteArray("a%nb%%") << "a\nb%"
                                   << QString();
+    QTest::newRow("bytes six-bit even first byte")
+        << QByteArray("Bytes,3") << QByteArray("\")T0") << "BBC" << QString();
+    QTest::newRow("fixed char escapes")
+        << QByteArray("FixedChar,5") << QByteArray("a%%b") << "a%b" << QString();
     QTest::newRow("fixed char cut")
         << QByteArray("FixedChar,3") << QByteArray("abcdef") << "abc" << QString();
     QTest::newRow("large integer")
@@ -73,6 +88,8 @@ void TestCsvFormat::otherTypes_data() {
         << QByteArray("BCD,0") << QByteArray("1,5") << "1" << QString();
     QTest::newRow("date") << QByteArray("Date,0") << QByteArray("21/12/2026") << "21/12/2026"
                           << QString();
+    QTest::newRow("date as a plain number") << QByteArray("Date,0") << QByteArray("45000") << "~"
+                                            << "'45000' is not a valid date";
     QTest::newRow("date invalid") << QByteArray("Date,0") << QByteArray("31/02/2026") << "~"
                                   << "'31/02/2026' is not a valid date";
     QTest::newRow("time") << QByteArray("Time,0") << QByteArray("13:45:10") << "13:45:10"

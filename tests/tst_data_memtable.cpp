@@ -7,6 +7,9 @@
 
 #include <QTest>
 
+#include <fstream>
+#include <string>
+
 namespace {
 
 // A line whose HerbX column holds the given text (other columns fixed).
@@ -19,6 +22,36 @@ void appendRecord(MemTable &table, const char *name, double x) {
     table.fieldByName("HerbName").setString(name);
     table.fieldByName("HerbX").setFloat(x);
     table.post();
+}
+
+// Fills every field of count new records: the texts thirty characters long, the numbers i.
+void fillRecords(MemTable &t, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        t.append();
+        for (int f = 0; f < t.fieldCount(); ++f) {
+            Field field = t.field(f);
+            if (f < 2)
+                field.setString("A name of thirty characters..");
+            else
+                field.setInteger(static_cast<std::int64_t>(i));
+        }
+        t.post();
+    }
+}
+
+// The resident memory of this process.
+qint64 residentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            qint64 kib = 0;
+            status >> kib;
+            return kib;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return 0;
 }
 
 } // namespace
@@ -36,6 +69,10 @@ private slots:
     void editAndPost();
     void closeEmptyOpen();
     void compactStorage();
+    void closeReleasesMemory();
+    void writesNeedEditOrInsert();
+    void setStringConverts_data();
+    void setStringConverts();
 };
 
 void TestMemTable::cursor() {
@@ -219,19 +256,83 @@ void TestMemTable::compactStorage() {
     MemTable &t = db.tIngredients;
     t.open();
     constexpr std::size_t count = 200'000;
-    for (std::size_t i = 0; i < count; ++i) {
-        t.append();
-        for (int f = 0; f < t.fieldCount(); ++f) {
-            Field field = t.field(f);
-            if (f < 2)
-                field.setString("A name of thirty characters..");
-            else
-                field.setInteger(static_cast<std::int64_t>(i));
-        }
-        t.post();
-    }
-    QVERIFY2(t.memoryUsage() <= count * 120, QByteArray::number(t.memoryUsage() / count));
+    fillRecords(t, count);
+    QVERIFY2(t.memoryUsage() <= count * 100, QByteArray::number(t.memoryUsage() / count));
     QCOMPARE(t.fieldByName("HerbPer").asInteger(count - 1), static_cast<int>(count - 1));
+}
+
+void TestMemTable::closeReleasesMemory() {
+    // The list view fills a table of its own each time it opens: a close gives the rows back.
+    TSystemDB db;
+    MemTable &t = db.tIngredients;
+    t.open();
+    fillRecords(t, 200'000);
+    t.close();
+    const qint64 before = residentKiB();
+    for (int round = 0; round < 10; ++round) {
+        t.open();
+        fillRecords(t, 200'000);
+        t.close();
+    }
+    QVERIFY2(residentKiB() - before < 40 * 1024, QByteArray::number(residentKiB() - before));
+}
+
+void TestMemTable::writesNeedEditOrInsert() {
+    TSystemDB db;
+    MemTable &t = db.tIngredients;
+    t.open();
+    appendRecord(t, "A", 1);
+    t.first();
+    const auto failureOf = [](auto &&fn) -> std::string {
+        try {
+            fn();
+        } catch (const Failure &e) {
+            return e.what();
+        }
+        return "no failure";
+    };
+    const std::string browsing = "tIngredients: Dataset not in edit or insert mode";
+    QCOMPARE(failureOf([&] { t.fieldByName("HerbName").setString("B"); }), browsing);
+    QCOMPARE(failureOf([&] { t.fieldByName("HerbName").clear(); }), browsing);
+    QCOMPARE(failureOf([&] { t.fieldByName("HerbX").setFloat(2); }), browsing);
+    QCOMPARE(failureOf([&] { t.fieldByName("HerbStr").setInteger(3); }), browsing);
+    QCOMPARE(recordText(t), "A|~|1|~|~|~|~|~|~|~|~|~");
+}
+
+void TestMemTable::setStringConverts_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("stored"); // "~" for an empty field
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("float") << "HerbX" << QByteArray("12.5") << "12.5" << QString();
+    QTest::newRow("empty text empties a number") << "HerbX" << QByteArray() << "~" << QString();
+    QTest::newRow("hexadecimal integer") << "HerbStr" << QByteArray("$1F") << "31" << QString();
+    QTest::newRow("bad integer keeps the value")
+        << "HerbStr" << QByteArray("x") << "7"
+        << "'x' is not a valid integer value for field 'HerbStr'";
+}
+
+// Text assigned to a number field is converted by the number grammars.
+void TestMemTable::setStringConverts() {
+    QFETCH(QString, field);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, stored);
+    QFETCH(QString, failure);
+    TSystemDB db;
+    MemTable &t = db.tIngredients;
+    t.open();
+    t.append();
+    Field f = t.fieldByName(field.toStdString());
+    f.setInteger(7);
+    QString failed;
+    try {
+        f.setString(text.toStdString());
+    } catch (const Failure &e) {
+        failed = QString::fromStdString(e.what());
+    }
+    t.post();
+    QCOMPARE(failed, failure);
+    QCOMPARE(f.isNull() ? QStringLiteral("~") : QString::fromStdString(f.asString()), stored);
 }
 
 QTEST_GUILESS_MAIN(TestMemTable)

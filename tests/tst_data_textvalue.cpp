@@ -78,6 +78,7 @@ void TestTextValue::floatConversion_data() {
                                  << 3.141592653589793 << true;
     QTest::newRow("underflow to zero") << QByteArray("1e-400") << 0.0 << true;
     QTest::newRow("trailing letter") << QByteArray("12.5x") << 0.0 << false;
+    QTest::newRow("colon after the point") << QByteArray("1.:") << 0.0 << false;
     QTest::newRow("nan") << QByteArray("nan") << 0.0 << false;
     QTest::newRow("inf") << QByteArray("inf") << 0.0 << false;
     QTest::newRow("thousands separator") << QByteArray("1 000") << 0.0 << false;
