@@ -294,6 +294,7 @@ void TestMemTable::writesNeedEditOrInsert() {
     const std::string browsing = "tIngredients: Dataset not in edit or insert mode";
     QCOMPARE(failureOf([&] { t.fieldByName("HerbName").setString("B"); }), browsing);
     QCOMPARE(failureOf([&] { t.fieldByName("HerbName").clear(); }), browsing);
+    QCOMPARE(failureOf([&] { t.fieldByName("HerbType").setBytes("Fish"); }), browsing);
     QCOMPARE(failureOf([&] { t.fieldByName("HerbX").setFloat(2); }), browsing);
     QCOMPARE(failureOf([&] { t.fieldByName("HerbStr").setInteger(3); }), browsing);
     QCOMPARE(recordText(t), "A|~|1|~|~|~|~|~|~|~|~|~");
