@@ -123,6 +123,7 @@ void TestMemTable::closedTable() {
     };
     QCOMPARE(failureOf([&] { t.first(); }), closed);
     QCOMPARE(failureOf([&] { t.next(); }), closed);
+    QCOMPARE(failureOf([&] { t.moveTo(0); }), closed);
     QCOMPARE(failureOf([&] { t.fieldByName("HerbName").asString(); }), closed);
     QCOMPARE(failureOf([&] { t.fieldByName("HerbX").asInteger(0); }), closed);
     QCOMPARE(failureOf([&] { t.append(); }), closed);
@@ -239,6 +240,10 @@ void TestMemTable::closeEmptyOpen() {
     t.empty(); // no effect while closed
     QVERIFY(!t.isOpen());
     t.open();
+    t.append();
+    t.cancel(); // the only record dropped: the table is empty again
+    QVERIFY(t.eof());
+    QCOMPARE(t.recordCount(), std::size_t{0});
     appendRecord(t, "A", 1);
     appendRecord(t, "B", 1);
     t.empty();
@@ -297,6 +302,7 @@ void TestMemTable::writesNeedEditOrInsert() {
     QCOMPARE(failureOf([&] { t.fieldByName("HerbType").setBytes("Fish"); }), browsing);
     QCOMPARE(failureOf([&] { t.fieldByName("HerbX").setFloat(2); }), browsing);
     QCOMPARE(failureOf([&] { t.fieldByName("HerbStr").setInteger(3); }), browsing);
+    QCOMPARE(failureOf([&] { t.post(); }), browsing);
     QCOMPARE(recordText(t), "A|~|1|~|~|~|~|~|~|~|~|~");
 }
 
