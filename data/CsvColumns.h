@@ -11,8 +11,6 @@
 #include <cstdint>
 #include <vector>
 
-class FieldReader;
-
 enum class Direct : std::uint8_t { None, Text, Int32, Double };
 
 struct Column {
@@ -31,8 +29,3 @@ struct Column {
 // Position i goes to the first field with the display name of field i, ignoring the case of the
 // letters. Fails with "Couldnt determine field count for load." when the table has no fields.
 std::vector<Column> columnMap(MemTable &table);
-
-// Stores the column's text at the read position straight into the row, for the direct columns
-// of a line whose only field delimiter is ",". Returns whether it did; the field reader then
-// stands past the field. Otherwise nothing has changed and the text takes the general path.
-bool storeDirect(const Column &column, std::byte *row, FieldReader &fields);

@@ -10,7 +10,10 @@
 #include "data/MemTable.h"
 #include "data/TextValue.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <utility>
@@ -58,6 +61,92 @@ std::string decodeSixBit(std::string_view text) {
         }
     }
     return bytes;
+}
+
+// Exact powers of ten: a decimal of up to fifteen digits over one of them is one correctly
+// rounded division.
+constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// "[-]digits[.digits]" with at most fifteen digits, as the nearest double; the end of the
+// number, or null when the text needs the general path.
+const char *plainDecimal(const char *p, const char *end, double &value) {
+    const bool negative = p < end && *p == '-';
+    p += negative;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    for (; p < end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9)
+            break;
+        mantissa = mantissa * 10 + digit;
+        ++digits;
+    }
+    if (p < end && *p == '.') {
+        for (++p; p < end; ++p) {
+            const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (digit > 9)
+                break;
+            mantissa = mantissa * 10 + digit;
+            ++fraction;
+        }
+    }
+    if (digits + fraction == 0 || digits + fraction > 15)
+        return nullptr;
+    const double v = static_cast<double>(mantissa) / powersOfTen[fraction];
+    value = negative ? -v : v;
+    return p;
+}
+
+// Stores the column's text at the read position straight into the row, for the direct columns
+// of a line whose only field delimiter is ",". Returns whether it did; the field reader then
+// stands past the field. Otherwise nothing has changed and the text takes the general path.
+bool storeDirect(const Column &column, std::byte *row, FieldReader &fields) {
+    const char *begin = fields.position();
+    const char *end = fields.end();
+    const char *stop = nullptr;
+    switch (column.direct) {
+    case Direct::Text: {
+        const auto length = static_cast<std::size_t>(end - begin);
+        const void *found = std::memchr(begin, ',', length);
+        stop = found ? static_cast<const char *>(found) : end;
+        const auto n = std::min<std::size_t>(static_cast<std::size_t>(stop - begin), column.width);
+        if (std::memchr(begin, '%', n))
+            return false;
+        if (n == 0)
+            break; // no value
+        char *slot = reinterpret_cast<char *>(row + column.offset);
+        std::memcpy(slot, begin, n);
+        if (column.shared) // an earlier column may have stored a longer text
+            std::memset(slot + n, 0, column.width - n);
+        row[column.nullByte] |= column.nullBit;
+        break;
+    }
+    case Direct::Int32: {
+        std::int32_t value = 0;
+        const auto [last, ec] = std::from_chars(begin, end, value);
+        if (ec != std::errc() || !fields.endsField(last))
+            return false;
+        stop = last;
+        std::memcpy(row + column.offset, &value, 4);
+        row[column.nullByte] |= column.nullBit;
+        break;
+    }
+    case Direct::Double: {
+        double value = 0;
+        stop = plainDecimal(begin, end, value);
+        if (!stop || !fields.endsField(stop))
+            return false;
+        std::memcpy(row + column.offset, &value, 8);
+        row[column.nullByte] |= column.nullBit;
+        break;
+    }
+    case Direct::None:
+        return false;
+    }
+    fields.skipTo(stop);
+    return true;
 }
 
 // The record being filled when a load stops: kept with the columns it has, or dropped when no
