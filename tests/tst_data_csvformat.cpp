@@ -68,6 +68,10 @@ void TestCsvFormat::otherTypes_data() {
         << QByteArray("Blob,0") << QByteArray("!)T") << "AB" << QString();
     QTest::newRow("memo escapes") << QByteArray("Memo,0") << QByteArray("a%nb%%") << "a\nb%"
                                   << QString();
+    QTest::newRow("bytes cut at their size")
+        << QByteArray("Bytes,2") << QByteArray("!)T0") << "AB" << QString();
+    QTest::newRow("string without a size keeps 20 characters")
+        << QByteArray("String,0") << QByteArray(25, 's') << QString(20, 's') << QString();
     QTest::newRow("bytes six-bit even first byte")
         << QByteArray("Bytes,3") << QByteArray("\")T0") << "BBC" << QString();
     QTest::newRow("fixed char escapes")
