@@ -12,6 +12,7 @@ private slots:
     void lineEnds();
     void fieldCounts_data();
     void fieldCounts();
+    void otherRecordDelimiter();
 };
 
 void TestCsvLines::lineEnds_data() {
@@ -56,6 +57,9 @@ void TestCsvLines::fieldCounts_data() {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QString>("record");
     QTest::newRow("twelve") << fullLine << fullRecord;
+    // The second 8192-byte block holds one byte only.
+    QTest::newRow("one byte in the last block") << QByteArray(8191, 'x') + "\nZ"
+                                                << "Z|~|~|~|~|~|~|~|~|~|~|~";
     QTest::newRow("eleven") << QByteArray("Oakmoss,Herb,-540,1242.75,30,6,-11,9,14,9,-9")
                             << "Oakmoss|Herb|-540|1242.75|30|6|-11|9|14|9|-9|~";
     QTest::newRow("thirteen ignores the last") << fullLine + ",not a number" << fullRecord;
@@ -76,6 +80,15 @@ void TestCsvLines::fieldCounts() {
     const LoadResult r = loadIngredients(line);
     QCOMPARE(r.failure, QString());
     QCOMPARE(r.rows.last(), record);
+}
+
+// A record delimiter that is not a line end also ends a field, and the read goes on past it.
+void TestCsvLines::otherRecordDelimiter() {
+    TSystemDB db;
+    db.sfCSV.csvRecordDelimiter = ';';
+    const LoadResult r = loadBytes(db, db.tIngredients, "Ash;Herb,1;2\n", Load::Sequence);
+    QCOMPARE(r.failure, QString());
+    QCOMPARE(r.rows, QStringList{"Ash|Herb|1|2|~|~|~|~|~|~|~|~"});
 }
 
 QTEST_GUILESS_MAIN(TestCsvLines)
