@@ -292,14 +292,18 @@ void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
     const bool directRows = csvFieldDelimiter == ',' && isLineEnd(csvRecordDelimiter);
     RecordGuard record(table);
     std::string scratch;
+    // Held in locals: the row's bytes may alias anything, so members would be read again after
+    // every store.
+    Column *const columnData = columns.data();
+    const std::size_t columnCount = columns.size();
     while (haveLine) {
         record.begin();
         std::byte *row = directRows ? table.insertedRow() : nullptr;
         FieldReader fields(line, csvFieldDelimiter, csvRecordDelimiter);
         std::size_t i = 0;
         try {
-            for (; i < columns.size() && !fields.atEnd(); ++i) {
-                Column &column = columns[i];
+            for (; i < columnCount && !fields.atEnd(); ++i) {
+                Column &column = columnData[i];
                 if (row && column.takesValues && storeDirect(column, row, fields)) {
                     record.filled();
                     continue;

@@ -5,6 +5,7 @@
 // is copied. Fields are taken without quoting: every character is literal.
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,3 +70,21 @@ private:
     char m_fieldDelimiter;
     char m_recordDelimiter;
 };
+
+// Inline, so that the reader stays in registers inside the loader's column loop.
+inline std::string_view FieldReader::next() {
+    const char *begin = m_pos;
+    const char *p = begin;
+    // A line never holds a line end, so only another record delimiter needs a look.
+    if (isLineEnd(m_recordDelimiter)) {
+        const void *found =
+            p < m_end ? std::memchr(p, m_fieldDelimiter, static_cast<std::size_t>(m_end - p))
+                      : nullptr;
+        p = found ? static_cast<const char *>(found) : m_end;
+    } else {
+        while (p < m_end && *p != m_fieldDelimiter && *p != m_recordDelimiter)
+            ++p;
+    }
+    skipTo(p);
+    return {begin, static_cast<std::size_t>(p - begin)};
+}
