@@ -55,6 +55,9 @@ void TestCsvDefinitions::definitions_data() {
         << start + "A=String,5,,,5,Data,x,INV\r\nB=String,5,,,5,Data,x,\"\",INV\r\n" + end +
                "p,q\r\n"
         << QStringList{"A:0:5:::5:0:0:0:0:INV", "B:0:5:::5:0:0:0:0:INV"} << QStringList{"p|q"};
+    QTest::newRow("kind as the sixth item")
+        << start + "A=Integer,0,,,5,Calculated\r\nB=String,5,,,5\r\n" + end + "7,x\r\n"
+        << QStringList{"A:2:0:::5:1:0:0:1:", "B:0:5:::5:0:0:0:1:"} << QStringList{"~|x"};
     QTest::newRow("unknown kind counts as data")
         << start + "A=String,5,,,5,Sum\r\n" + end + "p\r\n"
         << QStringList{"A:0:5:::5:0:0:0:1:"} << QStringList{"p"};
