@@ -3,22 +3,27 @@
 #include "common/FailureHandler.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QMessageBox>
-#include <QStringList>
+#include <QString>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
-// The failures not shown yet, oldest first, and whether their boxes are being shown or are due.
+// The failures not shown yet, oldest first, each as its box's text and informative text, and
+// whether their boxes are being shown or are due.
 struct BoxQueue {
     QString title;
-    QStringList pending;
+    QList<std::pair<QString, QString>> pending;
     bool busy = false;
 
     void showPending() {
         while (!pending.isEmpty()) {
-            QMessageBox box(QMessageBox::Critical, title, pending.takeFirst(), QMessageBox::Ok);
+            const auto [text, detail] = pending.takeFirst();
+            QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
+            box.setInformativeText(detail);
             box.exec();
         }
         busy = false;
@@ -30,8 +35,9 @@ struct BoxQueue {
 void installMessageBoxHandler(const QString &title) {
     auto queue = std::make_shared<BoxQueue>();
     queue->title = title;
-    setFailureHandler([queue](const std::string &message) {
-        queue->pending.append(QString::fromLocal8Bit(shownText(message)));
+    setFailureHandler([queue](const FailureReport &report) {
+        queue->pending.append({QString::fromLocal8Bit(shownText(report.message)),
+                               QString::fromLocal8Bit(report.detail)});
         if (queue->busy)
             return;
         queue->busy = true;

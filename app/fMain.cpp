@@ -166,11 +166,7 @@ void TMain::FormShow() {
 }
 
 void TMain::LoadIngredients() {
-    MemTable &table = m_db->tIngredients;
-    table.close();
-    table.empty();
-    table.open();
-    m_db->sfCSV.loadFromFile(table, m_db->catalogue);
+    loadTable(m_db->tIngredients, m_db->sfCSV, m_db->catalogue);
 }
 
 void TMain::openCatalogue(const QString &path) {
