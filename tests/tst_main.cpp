@@ -11,6 +11,7 @@
 #include "views/fHerbList.h"
 #include "views/fRecipeStats.h"
 #include "widgets/Controls.h"
+#include "widgets/CtrlGrid.h"
 #include "widgets/ImageButton.h"
 #include "widgets/SpinEdits.h"
 
@@ -225,10 +226,14 @@ void TestMain::startUp() {
         QCOMPARE(program.visibleAtFailure, QList<bool>{false}); // reported before the window shows
     }
 
-    // The list view reads the same file into its own table.
+    // The list view reads the same file into its own table, and names it when it holds none.
     click(program.main, "bIngredients");
     const auto *list = static_cast<THerbList *>(program.main.view(QStringLiteral("HerbList")));
     QCOMPARE(int(list->tIngredients.recordCount()), records);
+    const QString read =
+        QDir(folder.path())
+            .absoluteFilePath(catalogue.isEmpty() ? QStringLiteral("Herbs.csv") : catalogue);
+    QVERIFY2(list->DBCtrlGrid1->emptyText().endsWith(read), qPrintable(read));
     if (!failure.isEmpty())
         QCOMPARE(program.failures, expected + expected);
 }
