@@ -123,6 +123,7 @@ private slots:
     void escapeEndsSearch();
     void typingWhileDropDownOpen();
     void calculator();
+    void manyMatches();
 
 private:
     FailureRecorder m_failures;
@@ -341,6 +342,35 @@ void TestSearch::calculator() {
     QTest::mouseClick(view.bCalcDistance, Qt::LeftButton);
     QCOMPARE(view.Label27->text(), QStringLiteral("Distance: 180"));
     QCOMPARE(first->count(), int(herbs.size()));
+}
+
+// More matches than the results hand out at once: moving down reaches every one of them.
+void TestSearch::manyMatches() {
+    TSystemDB db;
+    db.tIngredients.open();
+    for (int i = 0; i < 600; ++i) {
+        db.tIngredients.append();
+        db.tIngredients.fieldByName("HerbName").setString("Herb " + std::to_string(i));
+        db.tIngredients.post();
+    }
+    TRecipeStats view(db);
+    QComboBox *combo = view.cbIngredient[4];
+    type(combo, QStringLiteral("herb"));
+    for (int i = 0; i < 60; ++i) // ten rows at a time, the last time past the end
+        QTest::keyClick(combo, Qt::Key_PageDown);
+    QTest::keyClick(combo, Qt::Key_Down); // past the last: stays
+    QTest::keyClick(combo, Qt::Key_Return);
+    QCOMPARE(combo->currentIndex(), 600);
+    QCOMPARE(combo->currentText(), QStringLiteral("Herb 599"));
+
+    type(combo, QStringLiteral("herb 3"));
+    QTest::keyClick(combo, Qt::Key_PageDown);
+    QTest::keyClick(combo, Qt::Key_PageUp);
+    QTest::keyClick(combo, Qt::Key_Up); // to Not Used
+    QTest::keyClick(combo, Qt::Key_Up); // before the first: stays
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Return);
+    QCOMPARE(combo->currentText(), QStringLiteral("Herb 3"));
 }
 
 QTEST_MAIN(TestSearch)

@@ -2,8 +2,7 @@
 
 // HerbNames: the catalogue's ingredient names in table order, as the file's bytes, packed in one
 // buffer. It only grows, so the models that show its first names (HerbNameModel) can share one
-// while another appends; beside the names it keeps their folded search keys (NameFold.h), built
-// on first use.
+// while another appends. It searches them ignoring case and accents.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,14 +31,20 @@ class HerbNames {
 public:
     std::size_t size() const { return m_names.size(); }
     std::string_view name(std::size_t i) const { return m_names.at(i); }
-    void append(std::string_view name) { m_names.append(name); }
+    void append(std::string_view name);
 
-    // The search key of every name; cut is the byte limit of the names' field.
-    const PackedTexts &keys(std::size_t cut) const;
+    // The names that hold the folded needle (NameFold.h), in order: of the first count names, or
+    // of those in among (increasing indexes) when it is given. cut is the byte limit of the names'
+    // field.
+    std::vector<int> matching(std::string_view needle, std::size_t cut, std::size_t count,
+                              const std::vector<int> *among = nullptr) const;
 
-    std::size_t memoryUsage() const { return m_names.memoryUsage() + m_keys.memoryUsage(); }
+    std::size_t memoryUsage() const;
 
 private:
     PackedTexts m_names;
-    mutable PackedTexts m_keys; // of the first m_keys.size() names
+    // The names that are not ASCII, and the folded forms of the first m_keys.size() of them,
+    // built on the first search; an ASCII name is searched as it is.
+    std::vector<int> m_folded;
+    mutable PackedTexts m_keys;
 };

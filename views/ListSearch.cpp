@@ -129,27 +129,29 @@ void ListSearch::setSearch(const QString &text) {
         m_results->hide();
         return;
     }
-    // The first match is current, past the lead item.
-    const int first = std::min(names->hasLead() ? 1 : 0, m_filter->rowCount() - 1);
-    m_results->setCurrentIndex(m_filter->index(first));
     showResults();
+    // The first match is current, past the lead item.
+    const int first = std::min(names->hasLead() ? 1 : 0, m_filter->matchCount() - 1);
+    m_results->setCurrentIndex(m_filter->index(first));
 }
 
 void ListSearch::showResults() {
     m_results->setPalette(m_list->view()->palette());
     m_results->setFont(m_list->font());
-    const int rowHeight = std::max(m_results->sizeHintForRow(0), m_results->fontMetrics().height());
-    const int rows = std::clamp(m_filter->rowCount(), 1, VisibleRows);
+    // Measured on the font, since measuring a row would lay out every row first.
+    const int rowHeight = m_results->fontMetrics().height() + 4;
+    const int rows = std::clamp(m_filter->matchCount(), 1, VisibleRows);
     const int frame = 2 * m_results->frameWidth();
     m_results->setGeometry(QRect(m_list->mapToGlobal(QPoint(0, m_list->height())),
                                  QSize(m_list->width(), rows * rowHeight + frame)));
     m_results->show();
-    m_results->scrollTo(m_results->currentIndex());
 }
 
 void ListSearch::moveCurrent(int rows) {
-    const int last = m_filter->rowCount() - 1;
-    const int row = std::clamp(m_results->currentIndex().row() + rows, 0, std::max(last, 0));
+    const int last = std::max(m_filter->matchCount() - 1, 0);
+    const int row = std::clamp(m_results->currentIndex().row() + rows, 0, last);
+    while (row >= m_filter->rowCount() && m_filter->canFetchMore(QModelIndex()))
+        m_filter->fetchMore(QModelIndex());
     m_results->setCurrentIndex(m_filter->index(row));
 }
 

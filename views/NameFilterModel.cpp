@@ -4,6 +4,15 @@
 #include "views/HerbNames.h"
 #include "views/NameFold.h"
 
+#include <algorithm>
+
+namespace {
+
+// Rows handed to a view at a time.
+constexpr int Batch = 256;
+
+} // namespace
+
 NameFilterModel::NameFilterModel(const HerbNameModel &source, QObject *parent)
     : QAbstractListModel(parent)
     , m_source(source) {}
@@ -13,21 +22,8 @@ int NameFilterModel::lead() const {
 }
 
 std::vector<int> NameFilterModel::filter(const std::string &needle) const {
-    const PackedTexts &keys = m_source.names().keys(m_source.textLimit());
-    std::vector<int> found;
-    const auto test = [&](int name) {
-        if (keys.at(std::size_t(name)).find(needle) != std::string_view::npos)
-            found.push_back(name);
-    };
-    if (m_levels.empty()) {
-        const int count = static_cast<int>(m_source.nameCount());
-        for (int name = 0; name < count; ++name)
-            test(name);
-    } else {
-        for (const int name : m_levels.back().names)
-            test(name);
-    }
-    return found;
+    return m_source.names().matching(needle, m_source.textLimit(), m_source.nameCount(),
+                                     m_levels.empty() ? nullptr : &m_levels.back().names);
 }
 
 void NameFilterModel::setSearch(const QString &text) {
@@ -40,11 +36,12 @@ void NameFilterModel::setSearch(const QString &text) {
         std::vector<int> names = filter(needle);
         m_levels.push_back({needle, std::move(names)});
     }
+    m_fetched = std::min(matchCount(), Batch);
     endResetModel();
 }
 
 int NameFilterModel::sourceRow(int row) const {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= matchCount())
         return -1;
     if (row < lead())
         return row;
@@ -53,12 +50,27 @@ int NameFilterModel::sourceRow(int row) const {
     return name + lead();
 }
 
-int NameFilterModel::rowCount(const QModelIndex &parent) const {
-    if (parent.isValid())
-        return 0;
+int NameFilterModel::matchCount() const {
     const std::size_t names =
         m_levels.empty() ? m_source.nameCount() : m_levels.back().names.size();
     return static_cast<int>(names) + lead();
+}
+
+int NameFilterModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : m_fetched;
+}
+
+bool NameFilterModel::canFetchMore(const QModelIndex &parent) const {
+    return !parent.isValid() && m_fetched < matchCount();
+}
+
+void NameFilterModel::fetchMore(const QModelIndex &parent) {
+    if (!canFetchMore(parent))
+        return;
+    const int more = std::min(matchCount() - m_fetched, Batch);
+    beginInsertRows(QModelIndex(), m_fetched, m_fetched + more - 1);
+    m_fetched += more;
+    endInsertRows();
 }
 
 QVariant NameFilterModel::data(const QModelIndex &index, int role) const {

@@ -7,11 +7,15 @@
 
 namespace {
 
+char lower(char b) {
+    return b >= 'A' && b <= 'Z' ? static_cast<char>(b + ('a' - 'A')) : b;
+}
+
 // The folded form of one UTF-16 unit; a null character where it folds to nothing.
 QChar foldChar(QChar c) {
     const char16_t u = c.unicode();
     if (u < 0x80)
-        return u >= 'A' && u <= 'Z' ? QChar(char16_t(u + ('a' - 'A'))) : c;
+        return QChar(lower(static_cast<char>(u)));
     // Hangul syllables decompose by rule into letters of their own, not into a base and marks.
     const bool hangul = u >= 0xAC00 && u <= 0xD7A3;
     while (!hangul && c.decompositionTag() == QChar::Canonical)
@@ -21,12 +25,26 @@ QChar foldChar(QChar c) {
     return c.toCaseFolded();
 }
 
+} // namespace
+
 bool isAscii(std::string_view bytes) {
     return std::all_of(bytes.begin(), bytes.end(),
                        [](char b) { return static_cast<unsigned char>(b) < 0x80; });
 }
 
-} // namespace
+bool containsAsciiFolded(std::string_view text, std::string_view needle) {
+    if (needle.size() > text.size())
+        return false;
+    const std::size_t last = text.size() - needle.size();
+    for (std::size_t at = 0; at <= last; ++at) {
+        std::size_t i = 0;
+        while (i < needle.size() && lower(text[at + i]) == needle[i])
+            ++i;
+        if (i == needle.size())
+            return true;
+    }
+    return false;
+}
 
 std::string foldForSearch(QStringView text) {
     QString folded;
@@ -38,13 +56,7 @@ std::string foldForSearch(QStringView text) {
 }
 
 std::string foldCatalogueName(std::string_view bytes, std::size_t cut) {
-    if (!isAscii(bytes))
-        return foldForSearch(catalogueText(bytes, cut));
-    std::string folded(bytes);
-    for (char &b : folded)
-        if (b >= 'A' && b <= 'Z')
-            b = static_cast<char>(b + ('a' - 'A'));
-    return folded;
+    return foldForSearch(catalogueText(bytes, cut));
 }
 
 TextSpan matchedSpan(QStringView shown, std::string_view foldedNeedle) {

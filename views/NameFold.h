@@ -18,6 +18,10 @@ std::string foldForSearch(QStringView text);
 // byte limit as cut.
 std::string foldCatalogueName(std::string_view bytes, std::size_t cut);
 
+bool isAscii(std::string_view bytes);
+// Whether ASCII text holds the folded needle: the text's capitals compared as small letters.
+bool containsAsciiFolded(std::string_view text, std::string_view needle);
+
 // The characters of shown whose folded form holds the folded needle, first occurrence; length 0
 // when there is none or the needle is empty.
 struct TextSpan {
