@@ -39,11 +39,6 @@ void HerbNameModel::clear() {
 }
 
 void HerbNameModel::setLeadItem(std::string_view text) {
-    if (m_hasLead) {
-        m_lead = text;
-        emit dataChanged(index(0), index(0));
-        return;
-    }
     beginInsertRows(QModelIndex(), 0, 0);
     m_lead = text;
     m_hasLead = true;

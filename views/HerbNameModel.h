@@ -27,7 +27,7 @@ public:
 
     // No items at all.
     void clear();
-    // The item before the names, row 0.
+    // The item before the names, row 0; set on an empty model.
     void setLeadItem(std::string_view text);
     bool hasLead() const { return m_hasLead; }
     void append(std::string_view name);
