@@ -41,6 +41,7 @@ class TestNames : public QObject {
     Q_OBJECT
 private slots:
     void cleanup();
+    void clearEmptiesTheModel();
     void heldOnceForBothViews();
     void eachViewKeepsItsCatalogue_data();
     void eachViewKeepsItsCatalogue();
@@ -51,6 +52,26 @@ private:
 
 void TestNames::cleanup() {
     QVERIFY2(m_failures.messages.isEmpty(), qPrintable(m_failures.messages.join(u'\n')));
+}
+
+// Clearing takes the lead item with the names, and the next names start afresh.
+void TestNames::clearEmptiesTheModel() {
+    HerbNameModel model;
+    model.clear();
+    model.setLeadItem("Not Used");
+    model.append("Ash");
+    model.append("Moss");
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.index(2).data().toString(), QStringLiteral("Moss"));
+    model.clear();
+    QCOMPARE(model.rowCount(), 0);
+    QVERIFY(!model.hasLead());
+    QCOMPARE(model.name(0), std::string_view());
+    model.append("Oak");
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.index(0).data().toString(), QStringLiteral("Oak"));
+    QCOMPARE(model.index(1).data(), QVariant());
+    QCOMPARE(model.index(0).data(Qt::ToolTipRole), QVariant());
 }
 
 // Views made from the same catalogue show the same names from one store.
