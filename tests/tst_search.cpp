@@ -6,6 +6,7 @@
 #include "views/fRecipeStats.h"
 #include "widgets/Controls.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +122,7 @@ private slots:
     void choosingEqualsScrolling_data();
     void choosingEqualsScrolling();
     void escapeEndsSearch();
+    void leavingTheListHidesResults();
     void typingWhileDropDownOpen();
     void calculator();
     void manyMatches();
@@ -283,6 +285,21 @@ void TestSearch::escapeEndsSearch() {
     QTest::keyClick(combo, Qt::Key_Escape);
     QTest::keyClick(combo, Qt::Key_Escape); // nothing left to end
     QCOMPARE(combo->currentIndex(), 3);
+}
+
+// The results go when the focus leaves the list, and the list keeps its item.
+void TestSearch::leavingTheListHidesResults() {
+    Views v;
+    v.recipe->show();
+    QApplication::setActiveWindow(v.recipe.get());
+    QVERIFY(QTest::qWaitForWindowActive(v.recipe.get()));
+    QComboBox *combo = v.recipe->cbIngredient[2];
+    combo->setFocus();
+    type(combo, QStringLiteral("oak"));
+    QVERIFY(resultsShown(combo));
+    v.recipe->cbIngredient[3]->setFocus();
+    QVERIFY(!resultsShown(combo));
+    QCOMPARE(combo->currentIndex(), 0);
 }
 
 // Keys typed into the list's own open drop-down move into a search.

@@ -113,6 +113,7 @@ void ListSearch::setSearch(const QString &text) {
         m_filter = new NameFilterModel(*names, this);
         m_results = new QListView(m_list);
         m_results->setObjectName(QStringLiteral("search"));
+        m_results->setAccessibleName(QStringLiteral("Matching ingredients"));
         m_results->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint |
                                   Qt::WindowDoesNotAcceptFocus);
         m_results->setAttribute(Qt::WA_ShowWithoutActivating);
