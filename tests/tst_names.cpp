@@ -6,6 +6,7 @@
 #include "views/fCalculate.h"
 #include "views/fRecipeStats.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QTest>
 
@@ -57,6 +58,7 @@ void TestNames::cleanup() {
 // Clearing takes the lead item with the names, and the next names start afresh.
 void TestNames::clearEmptiesTheModel() {
     HerbNameModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.clear();
     model.setLeadItem("Not Used");
     model.append("Ash");

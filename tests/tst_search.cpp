@@ -1,6 +1,7 @@
 #include "FailureRecorder.h"
 
 #include "data/dSystemDB.h"
+#include "views/HerbNameModel.h"
 #include "views/NameFilterModel.h"
 #include "views/fCalculate.h"
 #include "views/fRecipeStats.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -126,6 +128,7 @@ private slots:
     void typingWhileDropDownOpen();
     void calculator();
     void manyMatches();
+    void resultsInBatches();
 
 private:
     FailureRecorder m_failures;
@@ -338,6 +341,9 @@ void TestSearch::calculator() {
     second->lineEdit()->selectAll();
     type(second, QStringLiteral("x"));
     QCOMPARE(shownResults(second), QStringList());
+    QTest::keyClick(second, Qt::Key_Return); // nothing to choose
+    QCOMPARE(second->currentIndex(), 0);
+    QCOMPARE(second->currentText(), QStringLiteral("x"));
     QTest::keyClick(second, Qt::Key_Backspace);
     QVERIFY(!resultsShown(second)); // no text, no search
     type(second, QStringLiteral("moss"));
@@ -388,6 +394,42 @@ void TestSearch::manyMatches() {
     QTest::keyClick(combo, Qt::Key_Down);
     QTest::keyClick(combo, Qt::Key_Return);
     QCOMPARE(combo->currentText(), QStringLiteral("Herb 3"));
+}
+
+// The results model hands out its rows a batch at a time.
+void TestSearch::resultsInBatches() {
+    HerbNameModel names;
+    names.clear();
+    names.setLeadItem("Not Used");
+    for (int i = 0; i < 600; ++i)
+        names.append("Herb " + std::to_string(i));
+    NameFilterModel filter(names);
+    QSignalSpy inserted(&filter, &QAbstractItemModel::rowsInserted);
+    filter.setSearch(QStringLiteral("HERB"));
+    QCOMPARE(filter.matchCount(), 601);
+    QCOMPARE(filter.rowCount(), 256);
+    filter.fetchMore(QModelIndex());
+    QCOMPARE(filter.rowCount(), 512);
+    filter.fetchMore(QModelIndex());
+    QCOMPARE(filter.rowCount(), 601);
+    QCOMPARE(inserted.size(), 2);
+    QCOMPARE(inserted[0][1].toInt(), 256);
+    QCOMPARE(inserted[0][2].toInt(), 511);
+    QCOMPARE(inserted[1][1].toInt(), 512);
+    QCOMPARE(inserted[1][2].toInt(), 600);
+    QVERIFY(!filter.canFetchMore(QModelIndex()));
+    QCOMPARE(filter.sourceRow(600), 600);
+    QCOMPARE(filter.sourceRow(601), -1);
+    QCOMPARE(filter.index(600).data().toString(), QStringLiteral("Herb 599"));
+
+    filter.setSearch(QStringLiteral("herb 59"));
+    QCOMPARE(filter.rowCount(), 12); // Not Used, Herb 59 and Herb 590 to 599
+    QCOMPARE(filter.sourceRow(1), 60);
+    QCOMPARE(filter.sourceRow(11), 600);
+    QVERIFY(!filter.canFetchMore(QModelIndex()));
+    filter.setSearch(QString());
+    QCOMPARE(filter.matchCount(), 601);
+    QCOMPARE(filter.sourceRow(300), 300);
 }
 
 QTEST_MAIN(TestSearch)
