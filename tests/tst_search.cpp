@@ -288,6 +288,12 @@ void TestSearch::escapeEndsSearch() {
     QTest::keyClick(combo, Qt::Key_Escape);
     QTest::keyClick(combo, Qt::Key_Escape); // nothing left to end
     QCOMPARE(combo->currentIndex(), 3);
+    // a search taken back to nothing still shows every name until Escape
+    type(combo, QStringLiteral("o"), 1);
+    QVERIFY(resultsShown(combo));
+    QTest::keyClick(combo, Qt::Key_Escape);
+    QVERIFY(!resultsShown(combo));
+    QCOMPARE(combo->currentIndex(), 3);
 }
 
 // The results go when the focus leaves the list, and the list keeps its item.
