@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -42,7 +43,7 @@ class TestNames : public QObject {
     Q_OBJECT
 private slots:
     void cleanup();
-    void clearEmptiesTheModel();
+    void clearAndFill();
     void heldOnceForBothViews();
     void eachViewKeepsItsCatalogue_data();
     void eachViewKeepsItsCatalogue();
@@ -55,8 +56,9 @@ void TestNames::cleanup() {
     QVERIFY2(m_failures.messages.isEmpty(), qPrintable(m_failures.messages.join(u'\n')));
 }
 
-// Clearing takes the lead item with the names, and the next names start afresh.
-void TestNames::clearEmptiesTheModel() {
+// Clearing takes the lead item with the names, and the next names start afresh; a filling tells
+// the views once.
+void TestNames::clearAndFill() {
     HerbNameModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.clear();
@@ -74,6 +76,24 @@ void TestNames::clearEmptiesTheModel() {
     QCOMPARE(model.index(0).data().toString(), QStringLiteral("Oak"));
     QCOMPARE(model.index(1).data(), QVariant());
     QCOMPARE(model.index(0).data(Qt::ToolTipRole), QVariant());
+
+    // filled at once, the views hear of it once
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+    try {
+        const HerbNameModel::Filling filling(model);
+        model.clear();
+        model.setLeadItem("Not Used");
+        model.append("Fern");
+        throw 1; // a failure part-way still ends the filling
+    } catch (int) {
+    }
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(inserts.size(), 0);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.index(1).data().toString(), QStringLiteral("Fern"));
+    model.append("Moss");
+    QCOMPARE(inserts.size(), 1);
 }
 
 // Views made from the same catalogue show the same names from one store.

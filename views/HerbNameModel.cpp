@@ -27,22 +27,37 @@ HerbNameModel::HerbNameModel(QObject *parent)
 
 HerbNameModel::~HerbNameModel() = default;
 
+HerbNameModel::Filling::Filling(HerbNameModel &model)
+    : m_model(model) {
+    m_model.beginResetModel();
+    m_model.m_filling = true;
+}
+
+HerbNameModel::Filling::~Filling() {
+    m_model.m_filling = false;
+    m_model.endResetModel();
+}
+
 void HerbNameModel::clear() {
-    beginResetModel();
+    if (!m_filling)
+        beginResetModel();
     m_store = lastFilled().lock();
     if (!m_store)
         m_store = newStore();
     m_count = 0;
     m_lead.clear();
     m_hasLead = false;
-    endResetModel();
+    if (!m_filling)
+        endResetModel();
 }
 
 void HerbNameModel::setLeadItem(std::string_view text) {
-    beginInsertRows(QModelIndex(), 0, 0);
+    if (!m_filling)
+        beginInsertRows(QModelIndex(), 0, 0);
     m_lead = text;
     m_hasLead = true;
-    endInsertRows();
+    if (!m_filling)
+        endInsertRows();
 }
 
 void HerbNameModel::append(std::string_view name) {
@@ -54,6 +69,10 @@ void HerbNameModel::append(std::string_view name) {
     }
     if (m_count == m_store->size())
         m_store->append(name);
+    if (m_filling) {
+        ++m_count;
+        return;
+    }
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
     ++m_count;

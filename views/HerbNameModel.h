@@ -44,10 +44,24 @@ public:
     // Bytes held for the items, the shared store counted in full.
     std::size_t memoryUsage() const;
 
+    // Brackets filling the model: its views learn of the change once, as a reset when the guard
+    // ends, however the filling ends, instead of once per item.
+    class Filling {
+    public:
+        explicit Filling(HerbNameModel &model);
+        ~Filling();
+        Filling(const Filling &) = delete;
+        Filling &operator=(const Filling &) = delete;
+
+    private:
+        HerbNameModel &m_model;
+    };
+
 private:
     std::shared_ptr<HerbNames> m_store;
     std::size_t m_count = 0;
     std::string m_lead;
     bool m_hasLead = false;
     std::size_t m_limit = std::string_view::npos;
+    bool m_filling = false;
 };

@@ -186,12 +186,13 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
 }
 
 void TCalculate::FormCreate() {
-    // Both lists show the one model, so each step fills it once for both.
-    m_names->clear();
     MemTable &table = m_db.tIngredients;
     HerbPos.clear();
     FieldOnFirstRead herbName(table, "HerbName"), herbX(table, "HerbX"), herbY(table, "HerbY");
     try {
+        // Both lists show the one model, so each step fills it once for both.
+        const HerbNameModel::Filling filling(*m_names);
+        m_names->clear();
         table.first();
         HerbPos.reserve(table.recordCount());
         for (; !table.eof(); table.next()) {

@@ -163,13 +163,14 @@ std::vector<QComboBox *> TRecipeStats::lists() const {
 }
 
 void TRecipeStats::FormCreate() {
-    // All 21 lists show the one shared model, so each step fills it once for all of them.
-    m_names->clear();
-    m_names->setLeadItem("Not Used");
     MemTable &table = m_db.tIngredients;
     HerbPos.clear();
     FieldOnFirstRead herbX(table, "HerbX"), herbY(table, "HerbY"), herbName(table, "HerbName");
     try {
+        // All 21 lists show the one shared model, so each step fills it once for all of them.
+        const HerbNameModel::Filling filling(*m_names);
+        m_names->clear();
+        m_names->setLeadItem("Not Used");
         table.first();
         HerbPos.reserve(table.recordCount());
         for (; !table.eof(); table.next()) {
