@@ -2,7 +2,6 @@
 
 #include "views/CatalogueText.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -28,8 +27,10 @@ QChar foldChar(QChar c) {
 } // namespace
 
 bool isAscii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+    unsigned char any = 0; // without a branch per byte
+    for (const char b : bytes)
+        any |= static_cast<unsigned char>(b);
+    return any < 0x80;
 }
 
 bool containsAsciiFolded(std::string_view text, std::string_view needle) {
