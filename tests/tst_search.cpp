@@ -3,6 +3,7 @@
 #include "data/dSystemDB.h"
 #include "views/HerbNameModel.h"
 #include "views/NameFilterModel.h"
+#include "views/NameFold.h"
 #include "views/fCalculate.h"
 #include "views/fRecipeStats.h"
 #include "widgets/Controls.h"
@@ -118,6 +119,8 @@ private slots:
 
     void recipeFilter_data();
     void recipeFilter();
+    void fold_data();
+    void fold();
     void matchedPart_data();
     void matchedPart();
     void matchedPartIsBold();
@@ -178,9 +181,38 @@ void TestSearch::recipeFilter() {
     type(combo, keys, backspaces);
     QVERIFY(resultsShown(combo));
     QCOMPARE(shownResults(combo), shown);
+    QCOMPARE(results(combo)->geometry().topLeft(), combo->mapToGlobal(QPoint(0, combo->height())));
     QCOMPARE(combo->currentIndex(), 0);
     QCOMPARE(combo->currentText(), NotUsed);
     QCOMPARE(v.recipe->imgPlot->image(), plot);
+}
+
+void TestSearch::fold_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("folded");
+    QTest::newRow("ASCII capitals, A to Z") << "AZaz09 -"
+                                            << "azaz09 -";
+    QTest::newRow("accented capitals") << "ÀÉÎÕÜÇÑ"
+                                       << "aeioucn";
+    QTest::newRow("two accents on one letter") << "Ǖ"
+                                               << "u"; // U with diaeresis and macron
+    QTest::newRow("combining marks dropped") << "Cafẹ́"
+                                             << "cafe";
+    QTest::newRow("letters without a decomposition") << "ØßŁ"
+                                                     << "øßł";
+    QTest::newRow("Greek and Cyrillic capitals") << "ΆΣЙ"
+                                                 << "ασи";
+    QTest::newRow("Hangul syllables kept whole") << "가힣"
+                                                 << "가힣";
+    QTest::newRow("outside the plane kept") << "🌿"
+                                            << "🌿";
+}
+
+// Case and accents folded away, as both the names and the typed text are.
+void TestSearch::fold() {
+    QFETCH(QString, text);
+    QFETCH(QString, folded);
+    QCOMPARE(QString::fromStdString(foldForSearch(text)), folded);
 }
 
 void TestSearch::matchedPart_data() {
@@ -285,8 +317,15 @@ void TestSearch::escapeEndsSearch() {
     QCOMPARE(combo->currentIndex(), 3);
     type(combo, QStringLiteral("oak"));
     QCOMPARE(shownResults(combo), (QStringList{NotUsed, "Silver Oak"}));
+    QTest::keyClick(combo, Qt::Key_Up); // moves in the results only
+    QTest::keyClick(combo, Qt::Key_PageDown);
+    QCOMPARE(combo->currentIndex(), 3);
     QTest::keyClick(combo, Qt::Key_Escape);
     QTest::keyClick(combo, Qt::Key_Escape); // nothing left to end
+    // with no search the keys are the list's own
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(combo->currentIndex(), 4);
+    QTest::keyClick(combo, Qt::Key_Up);
     QCOMPARE(combo->currentIndex(), 3);
     // a search taken back to nothing still shows every name until Escape
     type(combo, QStringLiteral("o"), 1);
@@ -316,8 +355,9 @@ void TestSearch::typingWhileDropDownOpen() {
     Views v;
     QComboBox *combo = v.recipe->cbBase[3];
     combo->show();
-    combo->showPopup();
+    QTest::keyClick(combo, Qt::Key_Space); // opens the list's own drop-down
     QVERIFY(combo->view()->isVisible());
+    QVERIFY(!resultsShown(combo));
     QTest::keyClicks(combo->view(), QStringLiteral("oak"));
     QVERIFY(!combo->view()->isVisible());
     QCOMPARE(shownResults(combo), (QStringList{NotUsed, "Silver Oak"}));
@@ -342,6 +382,11 @@ void TestSearch::calculator() {
     QCOMPARE(first->lineEdit()->text(), QStringLiteral("ridg"));
     choose(first, 1, false);
     QCOMPARE(first->currentIndex(), 4);
+    QCOMPARE(first->currentText(), QStringLiteral("Ridge"));
+    QTest::keyClick(first, Qt::Key_Backspace); // the list's text, searched anew
+    QCOMPARE(first->currentText(), QStringLiteral("Ridg"));
+    QCOMPARE(shownResults(first), (QStringList{"Ridge", "Ridge"}));
+    choose(first, 1, false);
     QCOMPARE(first->currentText(), QStringLiteral("Ridge"));
 
     second->lineEdit()->selectAll();
