@@ -80,7 +80,8 @@ bool ListSearch::keyPressed(const QKeyEvent &key) {
         if (!open)
             return false;
         choose(m_results->currentIndex());
-        return true;
+        // An editable list's Return goes on, to its text, which names the chosen item now.
+        return !m_list->isEditable();
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_PageUp:

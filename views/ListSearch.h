@@ -5,7 +5,8 @@
 // (NameFilterModel), the matched part in bold. Backspace widens the search again and Escape ends
 // it; Up and Down move in the results, and Return or a click chooses one: the list then selects
 // that very catalogue item, as if the user had scrolled to it. In an editable list the typed text
-// is the list's own text. The results never take the focus from the list.
+// is the list's own text, and the Return that chooses goes on to the list. The results never
+// take the focus from the list.
 
 #include <QObject>
 #include <QString>
