@@ -3,6 +3,7 @@
 #include "data/dSystemDB.h"
 #include "views/HerbNameModel.h"
 #include "views/HerbNames.h"
+#include "views/NameFilterModel.h"
 #include "views/fCalculate.h"
 #include "views/fRecipeStats.h"
 
@@ -153,6 +154,16 @@ void TestNames::eachViewKeepsItsCatalogue() {
         QCOMPARE(items(*list, 1), recipeNames);
     QCOMPARE(items(*calculator->cbIngredient1), calculatorNames);
     QCOMPARE(items(*calculator->cbIngredient2), calculatorNames);
+
+    // each view searches its own names only, though they may share their store
+    NameFilterModel recipeSearch(recipe->names());
+    NameFilterModel calculatorSearch(::calculatorNames(*calculator));
+    for (const QString &name : before + after) {
+        recipeSearch.setSearch(name);
+        calculatorSearch.setSearch(name);
+        QCOMPARE(recipeSearch.matchCount() - 1, int(recipeNames.count(name)));
+        QCOMPARE(calculatorSearch.matchCount(), int(calculatorNames.count(name)));
+    }
 }
 
 QTEST_MAIN(TestNames)

@@ -468,6 +468,8 @@ void TestSearch::resultsInBatches() {
     QCOMPARE(inserted[0][2].toInt(), 511);
     QCOMPARE(inserted[1][1].toInt(), 512);
     QCOMPARE(inserted[1][2].toInt(), 600);
+    filter.fetchMore(QModelIndex()); // nothing left
+    QCOMPARE(inserted.size(), 2);
     QVERIFY(!filter.canFetchMore(QModelIndex()));
     QCOMPARE(filter.sourceRow(600), 600);
     QCOMPARE(filter.sourceRow(601), -1);
