@@ -6,6 +6,7 @@
 
 #include "Catalogue.h"
 #include "Figures.h"
+#include "ViewBench.h"
 
 #include "data/dSystemDB.h"
 #include "views/HerbNameModel.h"
@@ -65,9 +66,7 @@ void keystroke(QWidget *list, const QString &previous, const QString &text) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    ViewBench bench(argc, argv);
 
     const ScratchCatalogue catalogue(recordCount);
     TSystemDB db;
@@ -134,5 +133,5 @@ int main(int argc, char **argv) {
              "QSortFilterProxyModel filter, first", proxyFirstMs, "value<=16");
     printRow("name models of the recipe view and the calculator, 100,000", modelBytes / 1e6, "MB",
              "the names as one QStringList", listBytes / 1e6, "ratio<=0.5");
-    return 0;
+    return bench.exitCode();
 }
