@@ -163,9 +163,7 @@ void ListSearch::choose(const QModelIndex &index) {
         return;
     m_results->hide();
     m_filter->setSearch(QString());
-    m_list->setCurrentIndex(row);
-    if (m_list->isEditable())
-        m_list->setEditText(m_list->itemText(row));
+    m_list->setCurrentIndex(row); // an editable list's text becomes the item's too
 }
 
 void ListSearch::end() {
