@@ -1,31 +1,20 @@
 """Reads the running program through the AT-SPI bus as a screen reader does: finds the three view
 buttons by role and name, presses one through its action and reads a row of the ingredient list.
 
-Usage: tst_accessibility.py PID FIRST_INGREDIENT TYPE [PENDING]
-PENDING is a comma-separated list of check groups (buttons, row) that are expected to fail for
-now, since what they read is not built yet; one that passes is reported, so that the group can be
-taken off the list."""
+Usage: tst_accessibility.py PID FIRST_INGREDIENT TYPE"""
 
-import subprocess
 import sys
 import time
 
 import pyatspi
 
 pid, ingredient, herb_type = int(sys.argv[1]), sys.argv[2], sys.argv[3]
-pending = set(filter(None, (sys.argv[4] if len(sys.argv) > 4 else "").split(",")))
 results = {"passed": 0, "failed": 0}
 
 
-def check(group, name, ok, detail=""):
+def check(name, ok, detail=""):
     if ok:
         results["passed"] += 1
-        if group in pending:
-            print(f"XPASS ({group}): {name}: now passes; take '{group}' off the pending list")
-        return
-    if group in pending:
-        results["passed"] += 1
-        print(f"XFAIL ({group}): {name} {detail}")
     else:
         results["failed"] += 1
         print(f"FAIL: {name} {detail}")
@@ -76,10 +65,10 @@ buttons = {}
 for caption in captions:
     button = find(lambda n, c=caption: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == c,
                   timeout=2.0)
-    check("buttons", f"a push button named {caption!r}", button is not None)
+    check(f"a push button named {caption!r}", button is not None)
     if button is not None:
         buttons[caption] = button
-        check("buttons", f"{caption!r} has a press action",
+        check(f"{caption!r} has a press action",
               any(a in ("press", "click") for a in action_names(button)),
               str(action_names(button)))
 
@@ -89,10 +78,7 @@ if "Ingredients" in buttons:
     index = next((i for i, a in enumerate(names) if a in ("press", "click")), None)
     if index is not None:
         pressed = buttons["Ingredients"].queryAction().doAction(index)
-check("buttons", "pressing 'Ingredients' through its action", pressed)
-if not pressed and "buttons" in pending:
-    # Opens the list from the keyboard instead, so that its rows can still be read.
-    subprocess.run(["xdotool", "key", "alt+2"], check=True)
+check("pressing 'Ingredients' through its action", pressed)
 
 
 def is_row_of_ingredient(node):
@@ -102,7 +88,7 @@ def is_row_of_ingredient(node):
 
 
 row = find(is_row_of_ingredient)
-check("row", f"a list row announced as {ingredient!r}, then its type {herb_type!r}", row is not None)
+check(f"a list row announced as {ingredient!r}, then its type {herb_type!r}", row is not None)
 
 print(f"{results['passed']} passed, {results['failed']} failed")
 sys.exit(1 if results["failed"] else 0)
