@@ -97,6 +97,16 @@ std::string Field::asString() const {
     return storedText(fd, m_table->d->currentRaw(m_index));
 }
 
+std::string_view Field::asStringView(std::string &buffer) const {
+    const FieldDef &fd = def();
+    const std::optional<std::string_view> raw = m_table->d->currentRaw(m_index);
+    const FieldFamily family = fieldFamily(fd.type);
+    if (!raw || family == FieldFamily::Text || family == FieldFamily::Binary)
+        return raw.value_or(std::string_view());
+    buffer = storedText(fd, raw);
+    return buffer;
+}
+
 std::int32_t Field::asInteger() const {
     const FieldDef &fd = def();
     return storedInteger(fd, m_table->d->currentRaw(m_index));

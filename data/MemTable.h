@@ -28,6 +28,9 @@ public:
     std::string asString() const;   // "" when empty; integers in plain decimal digits
     std::int32_t asInteger() const; // floats rounded half to even; 0 when empty
     double asFloat() const;         // 0.0 when empty
+    // The text asString() gives, without a copy for a text field: a view of the stored bytes,
+    // valid until the record changes. Other values are written into buffer and viewed there.
+    std::string_view asStringView(std::string &buffer) const;
 
     bool isNull(std::size_t row) const;
     std::string asString(std::size_t row) const;

@@ -73,6 +73,8 @@ private slots:
     void writesNeedEditOrInsert();
     void setStringConverts_data();
     void setStringConverts();
+    void stringView_data();
+    void stringView();
 };
 
 void TestMemTable::cursor() {
@@ -340,6 +342,37 @@ void TestMemTable::setStringConverts() {
     t.post();
     QCOMPARE(failed, failure);
     QCOMPARE(f.isNull() ? QStringLiteral("~") : QString::fromStdString(f.asString()), stored);
+}
+
+void TestMemTable::stringView_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("inPlace"); // viewed in the table, the buffer left alone
+    QTest::newRow("text") << "HerbName" << QByteArray("Fern") << true;
+    QTest::newRow("empty text") << "HerbName" << QByteArray() << true;
+    QTest::newRow("float") << "HerbX" << QByteArray("12.5") << false;
+    QTest::newRow("integer") << "HerbStr" << QByteArray("$1F") << false;
+    QTest::newRow("empty number") << "HerbX" << QByteArray() << true;
+}
+
+// The view reads what asString() returns, copying only a value that is not text.
+void TestMemTable::stringView() {
+    QFETCH(QString, field);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, inPlace);
+    TSystemDB db;
+    MemTable &t = db.tIngredients;
+    t.open();
+    t.append();
+    Field f = t.fieldByName(field.toStdString());
+    f.setString(text.toStdString());
+    t.post();
+    std::string buffer = "untouched";
+    const std::string_view view = f.asStringView(buffer);
+    QCOMPARE(std::string(view), f.asString());
+    QCOMPARE(buffer == "untouched", inPlace);
+    if (!inPlace)
+        QCOMPARE(static_cast<const void *>(view.data()), static_cast<const void *>(buffer.data()));
 }
 
 QTEST_GUILESS_MAIN(TestMemTable)

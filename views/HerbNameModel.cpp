@@ -79,6 +79,11 @@ void HerbNameModel::append(std::string_view name) {
     endInsertRows();
 }
 
+void HerbNameModel::reserve(std::size_t count) {
+    if (m_count == m_store->size())
+        m_store->reserve(m_count + count);
+}
+
 std::string_view HerbNameModel::name(int row) const {
     if (m_hasLead && row == 0)
         return m_lead;

@@ -31,6 +31,8 @@ public:
     void setLeadItem(std::string_view text);
     bool hasLead() const { return m_hasLead; }
     void append(std::string_view name);
+    // Room for count more names where the model adds to its store.
+    void reserve(std::size_t count);
 
     // The bytes of a row's item; empty outside the rows.
     std::string_view name(int row) const;

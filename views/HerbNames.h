@@ -20,6 +20,7 @@ public:
     }
     // Throws a Failure when the buffer would pass its 4 GiB limit.
     void append(std::string_view text);
+    void reserve(std::size_t count) { m_ends.reserve(count); }
     std::size_t memoryUsage() const;
 
 private:
@@ -32,6 +33,8 @@ public:
     std::size_t size() const { return m_names.size(); }
     std::string_view name(std::size_t i) const { return m_names.at(i); }
     void append(std::string_view name);
+    // Room for count names in all, so that appending them moves no ends.
+    void reserve(std::size_t count) { m_names.reserve(count); }
 
     // The names that hold the folded needle (NameFold.h), in order: of the first count names, or
     // of those in among (increasing indexes) when it is given. cut is the byte limit of the names'

@@ -21,6 +21,8 @@
 #include <QListView>
 #include <QLocale>
 
+#include <string>
+
 namespace {
 
 const QColor Yellow(255, 255, 0);
@@ -58,10 +60,11 @@ Bevel *bevelBox(QWidget *parent, const char *name, QRect box) {
     return b;
 }
 
-SmoothButton *toolButton(QWidget *parent, const char *name, QPoint at) {
+// The buttons share one picture, so that it is rendered once for all of them.
+SmoothButton *toolButton(QWidget *parent, const char *name, QPoint at, const QIcon &picture) {
     auto *b = TForm::place<SmoothButton>(parent, name, QRect(at, QSize(130, 23)));
     b->setColors(QColor(48, 101, 90), Silver);
-    b->setPicture(QIcon(QStringLiteral(":/images/calculate.svg")), QSize(180, 20));
+    b->setPicture(picture, QSize(180, 20));
     b->setCaption(QStringLiteral("Load"));
     b->setAccessibleName(QStringLiteral("Calculate"));
     return b;
@@ -142,6 +145,7 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
     , m_db(db)
     , m_names(new HerbNameModel(this)) {
     QWidget *s = Shader17;
+    const QIcon picture(QStringLiteral(":/images/calculate.svg"));
 
     Label7 = heading(s, "Label7", {38, 65}, QStringLiteral("Potency and Distance Calculator"));
     Bevel1 = bevelBox(s, "Bevel1", QRect(38, 84, 337, 86));
@@ -153,7 +157,7 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
     seDuration2 = spinEdit<IntegerSpinEdit>(s, "seDuration2", {134, 131});
     Label3 = result(s, "Label3", QRect(239, 95, 113, 16), Aqua);
     Label6 = result(s, "Label6", QRect(239, 112, 113, 16), Lime);
-    bCalculateDistPot = toolButton(s, "bCalculateDistPot", {231, 130});
+    bCalculateDistPot = toolButton(s, "bCalculateDistPot", {231, 130}, picture);
 
     Label28 =
         heading(s, "Label28", {433, 65}, QStringLiteral("Calculate Potency (Alternative Method)"));
@@ -164,7 +168,7 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
     Label25 = fieldLabel(s, "Label25", {442, 134}, QStringLiteral("6:1 Distance"));
     sePDistance = spinEdit<IntegerSpinEdit>(s, "sePDistance", {529, 131});
     Label23 = result(s, "Label23", QRect(634, 98, 113, 16), Aqua);
-    bCalcPotency = toolButton(s, "bCalcPotency", {626, 130});
+    bCalcPotency = toolButton(s, "bCalcPotency", {626, 130}, picture);
 
     Label31 = heading(s, "Label31", {433, 201},
                       QStringLiteral("Calculate Distance between 2 Ingredients"));
@@ -173,7 +177,7 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
     cbIngredient1 = ingredientList(s, "cbIngredient1", {528, 232});
     Label30 = fieldLabel(s, "Label30", {442, 260}, QStringLiteral("Ingredient 2:"));
     cbIngredient2 = ingredientList(s, "cbIngredient2", {528, 256});
-    bCalcDistance = toolButton(s, "bCalcDistance", {466, 290});
+    bCalcDistance = toolButton(s, "bCalcDistance", {466, 290}, picture);
     Label27 = result(s, "Label27", QRect(642, 293, 113, 16), Aqua);
 
     Label8 = heading(s, "Label8", {38, 203}, QStringLiteral("Position Calculator"));
@@ -205,7 +209,7 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
     seYCoord3 = spinEdit<FloatSpinEdit>(s, "seYCoord3", {134, 487});
     Label20 = fieldLabel(s, "Label20", {47, 516}, rText);
     seDistance3 = spinEdit<FloatSpinEdit>(s, "seDistance3", {134, 511});
-    bCalculatePos = toolButton(s, "bCalculatePos", {63, 548});
+    bCalculatePos = toolButton(s, "bCalculatePos", {63, 548}, picture);
     Label21 = result(s, "Label21", QRect(222, 553, 145, 16), Aqua);
 
     addCloseButton();
@@ -271,10 +275,12 @@ void TCalculate::FormCreate() {
         m_names->clear();
         table.first();
         HerbPos.reserve(table.recordCount());
+        m_names->reserve(table.recordCount());
+        std::string converted; // a name field that is not text is read into it
         for (; !table.eof(); table.next()) {
             THerbStruc &pos = HerbPos.emplace_back();
             m_names->setTextLimit(textLimit(herbName->def()));
-            m_names->append(herbName->asString());
+            m_names->append(herbName->asStringView(converted));
             pos.X = herbX->asInteger();
             pos.Y = herbY->asInteger();
         }

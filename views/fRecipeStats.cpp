@@ -17,6 +17,7 @@
 #include <QSignalBlocker>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -176,12 +177,14 @@ void TRecipeStats::FormCreate() {
         m_names->setLeadItem("Not Used");
         table.first();
         HerbPos.reserve(table.recordCount());
+        m_names->reserve(table.recordCount());
+        std::string converted; // a name field that is not text is read into it
         for (; !table.eof(); table.next()) {
             THerbStruc &pos = HerbPos.emplace_back();
             pos.X = herbX->asInteger();
             pos.Y = herbY->asInteger();
             m_names->setTextLimit(textLimit(herbName->def()));
-            m_names->append(herbName->asString());
+            m_names->append(herbName->asStringView(converted));
         }
     } catch (...) {
         // The lists keep what was read with nothing selected; the selections that would have run
