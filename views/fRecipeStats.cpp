@@ -5,6 +5,7 @@
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
 #include "widgets/Shader.h"
+#include "widgets/SolidListStyle.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -122,28 +123,28 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
 
     for (int s = 0; s < BaseSlotCount; ++s) {
         const QByteArray name = "cbBase" + QByteArray::number(s + 1);
-        QComboBox *list = dropDown(Shader17, name.constData(), QRect(16, 68 + 24 * s, 225, 21));
-        // A solid face in the slot's colour, its drop-down list too, white text on both.
-        list->setStyleSheet(QStringLiteral("QComboBox, QComboBox QAbstractItemView {"
-                                           " background-color: %1; color: white; }"
-                                           "QComboBox { border: 1px solid gray;"
-                                           " padding-left: 3px; }")
-                                .arg(qColor(baseListColor(s + 1)).name()));
-        cbBase[s] = list;
+        cbBase[s] = dropDown(Shader17, name.constData(), QRect(16, 68 + 24 * s, 225, 21));
     }
     for (int k = 0; k < IngredientSlotCount; ++k) {
         const QByteArray name = "cbIngredient" + QByteArray::number(k + 1);
         cbIngredient[k] = dropDown(Shader17, name.constData(), QRect(16, 260 + 24 * k, 205, 21));
     }
-    // Made after the lists, so that it outlives them.
+    // Made after the lists, so that they outlive them.
     auto *listStyle = new DropDownStyle;
     listStyle->setParent(this);
+    auto *baseStyle = new SolidListStyle;
+    baseStyle->setParent(this);
     const std::vector<QComboBox *> all = lists();
     for (std::size_t i = 1; i < all.size(); ++i)
         setTabOrder(all[i - 1], all[i]);
     for (QComboBox *list : all) {
         list->setStyle(listStyle);
         connectHandler(list, &QComboBox::currentIndexChanged, this, [this] { cbBase1Click(); });
+    }
+    // A solid face in the slot's colour, its drop-down list too, white text on both.
+    for (int s = 0; s < BaseSlotCount; ++s) {
+        cbBase[s]->setStyle(baseStyle);
+        setSolidFace(cbBase[s], qColor(baseListColor(s + 1)));
     }
 
     addCloseButton();
