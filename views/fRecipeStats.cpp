@@ -1,18 +1,27 @@
 #include "fRecipeStats.h"
 
 #include "data/dSystemDB.h"
+#include "views/PlotHover.h"
+#include "views/RecipeCopy.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
 #include "widgets/Shader.h"
 #include "widgets/SolidListStyle.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -86,7 +95,9 @@ QComboBox *dropDown(QWidget *parent, const char *name, QRect box) {
 } // namespace
 
 PlotImage::PlotImage(QWidget *parent)
-    : QWidget(parent) {}
+    : QWidget(parent) {
+    setMouseTracking(true);
+}
 
 QImage &PlotImage::canvas() {
     if (m_image.isNull()) {
@@ -98,9 +109,19 @@ QImage &PlotImage::canvas() {
 
 void PlotImage::paintEvent(QPaintEvent *) {
     runHandler([this] {
-        if (!m_image.isNull())
-            QPainter(this).drawImage(0, 0, m_image);
+        if (m_image.isNull())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(0, 0, m_image);
     });
+}
+
+void PlotImage::mouseMoveEvent(QMouseEvent *event) {
+    // The pixel that holds the point, also at a fractional position on a scaled screen.
+    const QPointF at = event->position();
+    m_hovered = {static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))};
+    emit hovered();
 }
 
 TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
@@ -111,6 +132,7 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
     // plot lies lowest.
     Shape3 = place<Shape>(Shader17, "Shape3", QRect(256, 44, 550, 550));
     Shape3->lower();
+    // "Ingerdients" is the caption's spelling in the original form, kept on purpose.
     Label21 = caption(Shader17, "Label21", QRect(16, 238, 225, 20), QStringLiteral("Ingerdients"));
     Label22 = caption(Shader17, "Label22", QRect(16, 46, 225, 20), QStringLiteral("Bases"));
     imgPlot = place<PlotImage>(Shader17, "imgPlot", QRect(256, 44, 550, 550));
@@ -147,7 +169,9 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
         setSolidFace(cbBase[s], qColor(baseListColor(s + 1)));
     }
 
+    connectHandler(imgPlot, &PlotImage::hovered, this, [this] { imgPlotMouseMove(); });
     addCloseButton();
+    addCopyAction();
 
     runHandler([this] { FormCreate(); });
 }
@@ -223,6 +247,36 @@ void TRecipeStats::RecalcRecipe() {
         const QColor color = qColor(base.Color);
         drawDisc(plot, p, color);
         drawLine(plot, p, plotPixel(base.X, base.Y), color);
+        // Swatch i follows the i-th chosen ingredient, not list i: deliberate.
         imgBind[i]->setBrushColor(color);
     }
+}
+
+Recipe TRecipeStats::recipe() const {
+    return gatherRecipe(HerbPos, choices(cbBase), choices(cbIngredient));
+}
+
+void TRecipeStats::imgPlotMouseMove() {
+    const QString text = plotPointText(imgPlot->hoveredPixel(), recipe());
+    imgPlot->setToolTip(text);
+    imgPlot->setAccessibleDescription(text);
+}
+
+void TRecipeStats::addCopyAction() {
+    auto *copy = new QAction(QStringLiteral("Copy"), this);
+    copy->setObjectName(QStringLiteral("actCopy"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(copy);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    connectHandler(copy, &QAction::triggered, this, [this] { copyRecipe(); });
+}
+
+void TRecipeStats::copyRecipe() {
+    auto contents = std::make_unique<QMimeData>();
+    contents->setText(
+        recipeTable(recipe(), recipeTotals(m_db.tIngredients, choices(cbIngredient))));
+    // The plot as it shows, with the axes over it.
+    contents->setImageData(Shader17->grab(imgPlot->geometry()).toImage());
+    QGuiApplication::clipboard()->setMimeData(contents.release());
 }

@@ -20,7 +20,9 @@ class QLabel;
 class Shape;
 class TSystemDB;
 
-// The plot: shows the bitmap it owns, which exists from the first time it is drawn on.
+// The plot: shows the bitmap it owns, which exists from the first time it is drawn on, one
+// bitmap pixel a logical pixel, enlarged on a scaled screen by whole pixels without smoothing.
+// It tells which pixel the pointer moves over.
 class PlotImage : public QWidget {
     Q_OBJECT
 public:
@@ -31,12 +33,19 @@ public:
     // The bitmap to draw on, created white on first use.
     QImage &canvas();
     QSize sizeHint() const override { return {Size, Size}; }
+    // The pixel the pointer last moved over.
+    PlotPixel hoveredPixel() const { return m_hovered; }
+
+signals:
+    void hovered();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     QImage m_image;
+    PlotPixel m_hovered;
 };
 
 class TRecipeStats : public TView {
@@ -65,6 +74,11 @@ private:
     void FormCreate();
     void cbBase1Click();
     void RecalcRecipe();
+    void imgPlotMouseMove();
+    void copyRecipe();
+    void addCopyAction();
+    // The bases and bound ingredients the lists choose now, as RecalcRecipe draws them.
+    Recipe recipe() const;
     // The 21 lists in the order FormCreate fills them.
     std::vector<QComboBox *> lists() const;
     std::vector<ListChoice> choices(std::span<QComboBox *const> lists) const;
