@@ -6,9 +6,12 @@
 #include "widgets/Controls.h"
 #include "widgets/Shader.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +107,9 @@ private slots:
     void baseSquares();
     void ingredientDiscAndLine_data();
     void ingredientDiscAndLine();
+    void slotColors_data();
+    void slotColors();
+    void baseListFocusMark();
     void swatchFollowsChosenCount();
     void notUsedRemovesDisc();
     void clippedAtThePlotEdge();
@@ -395,6 +401,74 @@ void TestRecipe::ingredientDiscAndLine() {
     const QImage face = list->grab().toImage();
     QCOMPARE(at(face, 150, 10), listColor);
     QCOMPARE(list->currentText(), QStringLiteral("Origin"));
+}
+
+// Each slot's colour on its marker, its ingredients' discs, lines and swatches, and its list's
+// own colour on the list's face and its drop-down list.
+void TestRecipe::slotColors_data() {
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QColor>("listColor");
+    QTest::newRow("1 navy") << 1 << Navy << Navy;
+    QTest::newRow("2 orange") << 2 << Orange << Orange;
+    QTest::newRow("3 green") << 3 << QColor(0, 128, 0) << QColor(0, 128, 0);
+    QTest::newRow("4 purple") << 4 << QColor(128, 0, 128) << QColor(128, 0, 128);
+    QTest::newRow("5 red, its list maroon") << 5 << Red << QColor(128, 0, 0);
+    QTest::newRow("6 olive") << 6 << QColor(128, 128, 0) << QColor(128, 128, 0);
+    QTest::newRow("7 teal") << 7 << QColor(0, 128, 128) << QColor(0, 128, 128);
+}
+
+void TestRecipe::slotColors() {
+    QFETCH(int, slot);
+    QFETCH(QColor, color);
+    QFETCH(QColor, listColor);
+
+    QComboBox *list = m_view->cbBase[slot - 1];
+    choose(list->objectName().toLatin1().constData(), West);
+    choose("cbIngredient1", Nadir);
+    const QImage &image = m_view->imgPlot->image();
+    QVERIFY(filled(image, QRect(252, 272, 6, 6), color)); // West's square around (255, 275)
+    QVERIFY(filled(image, QRect(272, 272, 2, 2), color)); // Nadir's disc around (273, 272)
+    QCOMPARE(at(image, 270, 272), White);                 // Nadir's disc ends at 271
+    QCOMPARE(at(image, 262, 274), color);                 // the line towards West
+    QCOMPARE(m_view->imgBind[0]->brushColor(), color);
+
+    // the face, right of its text and left of its arrow, in the list's colour, the text white
+    const QImage face = list->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(filled(face, QRect(150, 2, 50, 17), listColor));
+    QVERIFY(filled(face, QRect(0, 0, face.width(), 1), QColor(128, 128, 128)));
+    int whiteText = 0; // smoothed text: nearly white at its strokes' cores
+    for (int y = 2; y < 19; ++y)
+        for (int x = 4; x < 40; ++x) {
+            const QColor c = at(face, x, y);
+            whiteText += std::min({c.red(), c.green(), c.blue()}) >= 224;
+        }
+    QVERIFY(whiteText > 5);
+    list->showPopup();
+    const QImage dropDown = list->view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    list->hidePopup();
+    QCOMPARE(at(dropDown, dropDown.width() - 5, 5), listColor);
+}
+
+// Moved onto by the keyboard, a base list frames its text in white; left, its face is plain.
+void TestRecipe::baseListFocusMark() {
+    m_view->show();
+    QApplication::setActiveWindow(m_view.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+    auto mark = [](QComboBox *list) {
+        return at(list->grab().toImage().convertToFormat(QImage::Format_RGB32), 2, 10);
+    };
+    m_view->cbBase[1]->setFocus();
+    QTest::keyClick(m_view->cbBase[1], Qt::Key_Backtab);
+    for (int s = 0; s < BaseSlotCount; ++s) {
+        QComboBox *list = m_view->cbBase[s];
+        QVERIFY(list->hasFocus());
+        QCOMPARE(mark(list), White);
+        QTest::keyClick(list, Qt::Key_Tab);
+        const Rgb face = rgbOf(baseListColor(s + 1));
+        QCOMPARE(mark(list), QColor(face.red, face.green, face.blue));
+    }
+    QVERIFY(m_view->cbIngredient[0]->hasFocus());
 }
 
 void TestRecipe::swatchFollowsChosenCount() {
