@@ -132,7 +132,7 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
     // plot lies lowest.
     Shape3 = place<Shape>(Shader17, "Shape3", QRect(256, 44, 550, 550));
     Shape3->lower();
-    // "Ingerdients" is the caption's spelling in the original form, kept on purpose.
+    // The caption is spelt "Ingerdients" on purpose.
     Label21 = caption(Shader17, "Label21", QRect(16, 238, 225, 20), QStringLiteral("Ingerdients"));
     Label22 = caption(Shader17, "Label22", QRect(16, 46, 225, 20), QStringLiteral("Bases"));
     imgPlot = place<PlotImage>(Shader17, "imgPlot", QRect(256, 44, 550, 550));
@@ -247,7 +247,7 @@ void TRecipeStats::RecalcRecipe() {
         const QColor color = qColor(base.Color);
         drawDisc(plot, p, color);
         drawLine(plot, p, plotPixel(base.X, base.Y), color);
-        // Swatch i follows the i-th chosen ingredient, not list i: deliberate.
+        // Swatch i is the i-th chosen ingredient's, not list i's: the skip is deliberate.
         imgBind[i]->setBrushColor(color);
     }
 }
