@@ -1,5 +1,6 @@
 #include "FailureRecorder.h"
 
+#include "common/Failure.h"
 #include "data/dSystemDB.h"
 #include "views/RecipeModel.h"
 #include "views/fRecipeStats.h"
@@ -96,6 +97,7 @@ private slots:
     void binding_data();
     void binding();
     void gatheringFollowsSlots();
+    void outOfRange();
     void plotPixels_data();
     void plotPixels();
 
@@ -249,6 +251,28 @@ void TestRecipe::gatheringFollowsSlots() {
     QCOMPARE(bases[1].X, 5.0);
     QCOMPARE(bases[1].Name, std::string("item 3"));
     QCOMPARE(bases[2].Y, 4.0);
+
+    // gathered ingredients start bound to no base
+    const std::vector<TAddStruc> adds = gatherAdds(herbPos, baseChoices({0, 2, -1, 3}));
+    QCOMPARE(adds.size(), std::size_t(2));
+    QCOMPARE(adds[0].Base, 0);
+    QCOMPARE(adds[0].Dist, 4000.0);
+    QCOMPARE(adds[1].X, 5.0);
+    QCOMPARE(adds[1].Name, std::string("item 3"));
+}
+
+// Slot numbers and item numbers beyond what exists fail instead of reading past the tables.
+void TestRecipe::outOfRange() {
+    for (int slot : {0, BaseSlotCount + 1}) {
+        QVERIFY_THROWS_EXCEPTION(Failure, baseSlotColor(slot));
+        QVERIFY_THROWS_EXCEPTION(Failure, baseListColor(slot));
+    }
+    QCOMPARE(baseSlotColor(BaseSlotCount), rgbColor(0, 128, 128));
+    const std::vector<THerbStruc> herbPos = {{1, 2}, {3, 4}};
+    const std::vector<ListChoice> lists = {{2, "last"}, {3, "beyond"}};
+    QVERIFY_THROWS_EXCEPTION(Failure, gatherBases(herbPos, lists));
+    QVERIFY_THROWS_EXCEPTION(Failure, gatherAdds(herbPos, lists));
+    QCOMPARE(gatherAdds(herbPos, std::span(lists).first(1)).front().Y, 4.0);
 }
 
 void TestRecipe::plotPixels_data() {
