@@ -3,18 +3,32 @@
 
 PACKAGES := cmake g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core \
             xvfb xauth x11-utils xdotool imagemagick strace clang libclang-rt-14-dev
+# The regional-settings test reads numbers under a German locale.
+PACKAGES += locales
+# The load benchmark's baselines.
+BENCH_PACKAGES := python3 python3-pandas
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
 RUN_DIR := build/run
 
 .PHONY: deps build run test bench fuzz clean
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
+# Installs the Debian packages of $(1) that are missing.
+define install
+	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:" $$missing; \
 	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
 	fi
+endef
+
+deps:
+	$(call install,$(PACKAGES))
+	@locale -a | grep -qix 'de_DE\.utf-\?8' || { \
+	  echo "Generating the locale de_DE.UTF-8"; \
+	  $(SUDO) sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen; \
+	  grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $(SUDO) tee -a /etc/locale.gen >/dev/null; \
+	  $(SUDO) locale-gen; }
 
 build: deps
 	cmake --preset release
@@ -40,8 +54,11 @@ test: deps
 fuzz: deps
 	fuzz/run.sh $(or $(FUZZ_SECONDS),600)
 
+# Every benchmark in release mode, gathered into one table of figures, baselines and goals; on
+# Debian's own Python, which holds the baseline's pandas.
 bench: build
-	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && { echo "== $$b"; "$$b"; }; done
+	$(call install,$(BENCH_PACKAGES))
+	/usr/bin/python3 bench/run.py build/release/bench
 
 clean:
 	rm -rf build

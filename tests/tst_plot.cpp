@@ -99,6 +99,7 @@ private slots:
     void hoverShowsTheText();
     void copyByKey();
     void copyByContextMenu();
+    void namesAsTheListsShowThem();
 
 private:
     void choose(QComboBox *list, int item);
@@ -289,6 +290,38 @@ void TestPlot::copyByContextMenu() {
     QApplication::sendEvent(m_view->imgPlot, &click);
     QVERIFY(chosen);
     checkClipboard();
+}
+
+// A Windows-1252 name and a UTF-8 one, copied and hovered as the lists show them.
+void TestPlot::namesAsTheListsShowThem() {
+    TSystemDB db;
+    MemTable &table = db.tIngredients;
+    table.open();
+    for (const char *name : {"Caf\xe9 Root", "Cr\xc3\xa8me Cap"}) {
+        table.append();
+        table.fieldByName("HerbName").setString(name);
+        table.post();
+    }
+    TRecipeStats view(db);
+    view.cbBase[0]->setCurrentIndex(1);
+    view.cbIngredient[0]->setCurrentIndex(2);
+    const QString base = QStringLiteral("Caf\u00e9 Root");
+    const QString ingredient = QStringLiteral("Cr\u00e8me Cap");
+    QCOMPARE(view.cbBase[0]->currentText(), base);
+
+    QMouseEvent move(QEvent::MouseMove, QPointF(275, 275), QPointF(275, 275), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view.imgPlot, &move);
+    QCOMPARE(view.imgPlot->toolTip(), lines({"X 0, Y 0", "Base \"" + base + "\" (slot 1) at 0, 0",
+                                             "Ingredient \"" + ingredient + "\" at 0, 0, base \"" +
+                                                 base + "\" (slot 1), distance 0.00"}));
+
+    QGuiApplication::clipboard()->clear();
+    view.findChild<QAction *>(QStringLiteral("actCopy"))->trigger();
+    const QStringList copied = QGuiApplication::clipboard()->text().split(u'\n');
+    QVERIFY(copied.size() > 4);
+    QCOMPARE(copied[1], "1\t" + base + "\t0\t0");
+    QCOMPARE(copied[4], "1\t" + ingredient + "\t0\t0\t1\t" + base + "\t0.00");
 }
 
 QTEST_MAIN(TestPlot)

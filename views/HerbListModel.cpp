@@ -1,5 +1,7 @@
 #include "HerbListModel.h"
 
+#include "views/CatalogueText.h"
+
 #include "common/FailureHandler.h"
 #include "data/MemTable.h"
 
@@ -72,8 +74,11 @@ QVariant HerbListModel::data(const QModelIndex &index, int role) const {
         return {};
     QVariant value;
     runHandler([&] {
-        value = QString::fromStdString(
-            text(static_cast<std::size_t>(index.row()), static_cast<Column>(index.column())));
+        const auto column = static_cast<Column>(index.column());
+        const int field = m_fields[static_cast<std::size_t>(column)];
+        value = catalogueText(text(static_cast<std::size_t>(index.row()), column),
+                              field < 0 ? std::string_view::npos
+                                        : textLimit(m_table.fieldDefs()[std::size_t(field)]));
     });
     return value;
 }

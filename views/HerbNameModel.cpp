@@ -1,5 +1,7 @@
 #include "HerbNameModel.h"
 
+#include "views/CatalogueText.h"
+
 #include "common/Failure.h"
 
 #include <limits>
@@ -40,8 +42,7 @@ QVariant HerbNameModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() ||
         (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    const std::string_view text = name(index.row());
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return catalogueText(name(index.row()), m_limit);
 }
 
 std::size_t HerbNameModel::memoryUsage() const {

@@ -16,6 +16,8 @@ class HerbNameModel : public QAbstractListModel {
 public:
     explicit HerbNameModel(QObject *parent = nullptr);
 
+    // Byte limit of the names' field, where a name may end in a cut character.
+    void setTextLimit(std::size_t limit) { m_limit = limit; }
     void clear();
     void append(std::string_view name);
     std::string_view name(int row) const;
@@ -29,4 +31,5 @@ public:
 private:
     std::string m_text;
     std::vector<std::uint32_t> m_ends; // end of each item in m_text
+    std::size_t m_limit = std::string_view::npos;
 };

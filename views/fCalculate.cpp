@@ -3,6 +3,7 @@
 #include "common/NumberText.h"
 #include "data/dSystemDB.h"
 #include "views/Calculator.h"
+#include "views/CatalogueText.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
@@ -191,7 +192,7 @@ void TCalculate::FormCreate() {
     QStringList names;
     names.reserve(static_cast<qsizetype>(HerbPos.size()));
     for (std::size_t row = 0; row < HerbPos.size(); ++row)
-        names.append(QString::fromStdString(herbName.asString(row)));
+        names.append(catalogueText(herbName.asString(row), textLimit(herbName.def())));
     m_names->setStringList(names);
     cbIngredient1->setCurrentIndex(0);
     cbIngredient2->setCurrentIndex(0);

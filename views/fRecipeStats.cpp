@@ -1,6 +1,7 @@
 #include "fRecipeStats.h"
 
 #include "data/dSystemDB.h"
+#include "views/CatalogueText.h"
 #include "views/PlotHover.h"
 #include "views/RecipeCopy.h"
 #include "widgets/Controls.h"
@@ -189,6 +190,7 @@ void TRecipeStats::FormCreate() {
     try {
         HerbPos = buildHerbPos(m_db.tIngredients);
         Field herbName = m_db.tIngredients.fieldByName("HerbName");
+        m_names->setTextLimit(textLimit(herbName.def()));
         const std::size_t count = HerbPos.size();
         for (std::size_t row = 0; row < count; ++row)
             m_names->append(herbName.asString(row));
@@ -253,7 +255,14 @@ void TRecipeStats::RecalcRecipe() {
 }
 
 Recipe TRecipeStats::recipe() const {
-    return gatherRecipe(HerbPos, choices(cbBase), choices(cbIngredient));
+    // Named as the lists show them, decoded from the catalogue's bytes.
+    auto shown = [this](std::span<QComboBox *const> lists) {
+        std::vector<ListChoice> result = choices(lists);
+        for (std::size_t i = 0; i < result.size(); ++i)
+            result[i].text = lists[i]->currentText().toStdString();
+        return result;
+    };
+    return gatherRecipe(HerbPos, shown(cbBase), shown(cbIngredient));
 }
 
 void TRecipeStats::imgPlotMouseMove() {
