@@ -29,8 +29,7 @@ bool onIngredient(PlotPixel pixel, PlotPixel mark) {
 QString baseText(const Recipe &recipe, int base) {
     const std::size_t j = static_cast<std::size_t>(base - 1);
     return QStringLiteral("\"%1\" (slot %2)")
-        .arg(QString::fromStdString(recipe.bases[j].Name))
-        .arg(recipe.baseSlots[j]);
+        .arg(QString::fromStdString(recipe.bases[j].Name), QString::number(recipe.baseSlots[j]));
 }
 
 } // namespace
