@@ -174,6 +174,12 @@ void TestPlot::pointText_data() {
         << bases << ingredients << QPoint(0, 0) << QStringLiteral("X -1375, Y 1375");
     QTest::newRow("square's last pixel")
         << bases << ingredients << QPoint(277, 272) << lines({"X 10, Y 15", OriginBase});
+    QTest::newRow("square's first pixel")
+        << bases << ingredients << QPoint(272, 277) << lines({"X -15, Y -10", OriginBase});
+    QTest::newRow("left of the square")
+        << bases << ingredients << QPoint(271, 277) << QStringLiteral("X -20, Y -10");
+    QTest::newRow("below the square")
+        << bases << ingredients << QPoint(272, 278) << QStringLiteral("X -15, Y -15");
     QTest::newRow("beside the square")
         << bases << ingredients << QPoint(278, 272) << QStringLiteral("X 15, Y 15");
     QTest::newRow("above the square")
@@ -184,9 +190,24 @@ void TestPlot::pointText_data() {
         << bases << ingredients << QPoint(278, 276) << QStringLiteral("X 15, Y -5");
     QTest::newRow("a disc's top row") << bases << ingredients << QPoint(277, 273)
                                       << lines({"X 10, Y 10", OriginBase, NearBound, TwinBound});
+    // East alone, its disc over columns 283 to 286 and rows 273 to 276
+    const QString eastUnbound = QStringLiteral("Ingredient \"East\" at 50, 0, no base");
     QTest::newRow("no base: the disc is bound to none")
         << QList<int>{} << QList<int>{0, East} << QPoint(285, 275)
-        << lines({"X 50, Y 0", "Ingredient \"East\" at 50, 0, no base"});
+        << lines({"X 50, Y 0", eastUnbound});
+    QTest::newRow("a disc's first column") << QList<int>{} << QList<int>{East} << QPoint(283, 274)
+                                           << lines({"X 40, Y 5", eastUnbound});
+    QTest::newRow("a disc's last row") << QList<int>{} << QList<int>{East} << QPoint(284, 276)
+                                       << lines({"X 45, Y -5", eastUnbound});
+    QTest::newRow("a disc's top left corner")
+        << QList<int>{} << QList<int>{East} << QPoint(283, 273) << QStringLiteral("X 40, Y 10");
+    const QList<std::pair<QPoint, const char *>> beside = {{{282, 275}, "X 35, Y 0"},
+                                                           {{287, 275}, "X 60, Y 0"},
+                                                           {{285, 272}, "X 50, Y 15"},
+                                                           {{285, 277}, "X 50, Y -10"}};
+    for (const auto &[pixel, text] : beside)
+        QTest::addRow("beside a disc: %s", text)
+            << QList<int>{} << QList<int>{East} << pixel << QString::fromLatin1(text);
     QTest::newRow("entry 2 of Bases, slot 7")
         << QList<int>{Origin, 0, 0, 0, 0, 0, East} << QList<int>{East} << QPoint(284, 276)
         << lines({"X 45, Y -5", "Base \"East\" (slot 7) at 50, 0",
