@@ -45,8 +45,9 @@ template <typename View> std::function<TForm *(TSystemDB &)> factory() {
 }
 
 TOrvexImageButton *viewButton(QWidget *parent, const char *name, QPoint at, const QString &picture,
-                              bool startsHighlighted) {
+                              const QString &caption, bool startsHighlighted) {
     auto *button = TForm::place<TOrvexImageButton>(parent, name, QRect(at, QSize(128, 128)));
+    button->setAccessibleName(caption);
     button->setCursor(Qt::PointingHandCursor);
     button->setTransparent(true);
     const TPicture over = TPicture::fromFile(QStringLiteral(":/images/%1-over.svg").arg(picture));
@@ -78,12 +79,12 @@ TMain::TMain(QWidget *parent)
     oPage->addTab(oSystemData, QStringLiteral("System Data"));
 
     Image1 = place<QLabel>(oSystemData, "Image1", QRect(2, 2, 279, 704));
-    bRecipeStats =
-        viewButton(oSystemData, "bRecipeStats", {14, 24}, QStringLiteral("recipe"), true);
-    bIngredients =
-        viewButton(oSystemData, "bIngredients", {142, 24}, QStringLiteral("ingredients"), true);
-    bCalculate =
-        viewButton(oSystemData, "bCalculate", {14, 152}, QStringLiteral("calculate"), false);
+    bRecipeStats = viewButton(oSystemData, "bRecipeStats", {14, 24}, QStringLiteral("recipe"),
+                              QStringLiteral("Recipe Stats"), true);
+    bIngredients = viewButton(oSystemData, "bIngredients", {142, 24}, QStringLiteral("ingredients"),
+                              QStringLiteral("Ingredients"), true);
+    bCalculate = viewButton(oSystemData, "bCalculate", {14, 152}, QStringLiteral("calculate"),
+                            QStringLiteral("Calculate"), false);
 
     oTest = place<QScrollArea>(oSystemData, "oTest", QRect(281, 2, 878, 704));
     oTest->setFrameShape(QFrame::NoFrame);
@@ -119,11 +120,7 @@ void TMain::FormShow() {
 }
 
 void TMain::LoadIngredients() {
-    MemTable &table = m_db->tIngredients;
-    table.close();
-    table.empty();
-    table.open();
-    m_db->sfCSV.loadFromFile(table, HerbsFile);
+    loadTable(m_db->tIngredients, m_db->sfCSV, HerbsFile);
 }
 
 void TMain::CloseCurrentView() {

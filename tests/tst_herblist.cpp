@@ -10,9 +10,14 @@
 #include "widgets/CtrlGrid.h"
 #include "widgets/ImageButton.h"
 
+#include <QAccessible>
+#include <QAction>
+#include <QClipboard>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -63,16 +68,19 @@ private slots:
     void cleanup();
 
     void layout();
+    void headingsShowWhole();
     void rounding_data();
     void rounding();
     void roundingBeyondIntegers_data();
     void roundingBeyondIntegers();
     void typePicture_data();
     void typePicture();
+    void legendPictures();
     void noRecords_data();
     void noRecords();
     void missingFile();
     void badContentKeepsRecords();
+    void rowTexts();
     void sixteenRowsFirstCurrent();
     void keyboardMovesTheRecord();
     void reopeningReadsNothing();
@@ -114,6 +122,9 @@ void TestHerbList::layout() {
     }
     QCOMPARE(view.lblHeader->text(), QStringLiteral("Ingredient List"));
     QCOMPARE(view.headings[2]->text(), QStringLiteral("X Pos"));
+    for (int column = 0; column < HerbListModel::Count; ++column) // the model names them alike
+        QCOMPARE(view.DataSource1->headerData(column, Qt::Horizontal).toString(),
+                 view.headings[std::size_t(column)]->text());
     QCOMPARE(view.headings[2]->pos(), QPoint(248, 124));
     QCOMPARE(view.legendLabels[2]->text(), QStringLiteral("Mushroom"));
     QCOMPARE(view.bClose->caption(), QStringLiteral("Load"));
@@ -122,6 +133,53 @@ void TestHerbList::layout() {
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QCOMPARE(view.DBCtrlGrid1->viewport()->size(), QSize(774, 480));
+    // Below the last record the grid is its plain colour: no panel, and no empty-list text.
+    const QImage grid = view.DBCtrlGrid1->viewport()->grab().toImage();
+    for (int y = 3 * 30; y < grid.height(); ++y)
+        for (int x = 0; x < grid.width(); ++x)
+            QCOMPARE(grid.pixelColor(x, y), QColor(Qt::white));
+}
+
+namespace {
+
+// The summed coverage of a label's text as drawn.
+qint64 ink(const QImage &image) {
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += qAlpha(image.pixel(x, y));
+    return sum;
+}
+
+} // namespace
+
+// Every heading stays at its place above the grid, in the design's size, with all of its letters
+// drawn: as much ink as the same text drawn with room to spare.
+void TestHerbList::headingsShowWhole() {
+    const QByteArray text = catalogue(1);
+    CatalogueFolder folder(&text);
+    TSystemDB db;
+    THerbList view(db);
+    const int gridTop = view.DBCtrlGrid1->geometry().top();
+    for (QLabel *heading : view.headings) {
+        QCOMPARE(heading->y(), 124);
+        QCOMPARE(heading->font().pixelSize(), 16);
+        QVERIFY(heading->mapTo(view.LMDPanelFill6, QPoint(0, heading->height())).y() <= gridTop);
+
+        QImage shown(heading->size(), QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::transparent);
+        heading->render(&shown, {}, {}, QWidget::DrawChildren);
+        QImage free(heading->width() + 20, 80, QImage::Format_ARGB32_Premultiplied);
+        free.fill(Qt::transparent);
+        {
+            QPainter painter(&free);
+            painter.setFont(heading->font());
+            painter.setPen(Qt::black);
+            painter.drawText(0, 40, heading->text());
+        }
+        QVERIFY2(ink(shown) > 0, qPrintable(heading->text()));
+        QCOMPARE(ink(shown), ink(free));
+    }
 }
 
 void TestHerbList::rounding_data() {
@@ -216,10 +274,8 @@ void TestHerbList::typePicture() {
     CatalogueFolder folder(&text);
     TSystemDB db;
     THerbList view(db);
-    view.imgHerb->setPixmap(solidPixmap(Qt::red));
-    view.imgFish->setPixmap(solidPixmap(Qt::green));
-    view.imgMushroom->setPixmap(solidPixmap(Qt::blue));
-    view.imgOther->setPixmap(solidPixmap(Qt::magenta));
+    view.DataSource1->setTypePictures({solidPixmap(Qt::red), solidPixmap(Qt::green),
+                                       solidPixmap(Qt::blue), solidPixmap(Qt::magenta)});
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
 
@@ -228,6 +284,29 @@ void TestHerbList::typePicture() {
     QCOMPARE(grid.pixelColor(pictureCentre), QColor(Qt::green));
     QCOMPARE(grid.pixelColor(pictureCentre + QPoint(0, 30)), picture);
     QCOMPARE(grid.pixelColor(pictureCentre + QPoint(0, 60)), QColor(Qt::red));
+    // The picture is the type column's decoration; its text is the type.
+    const QModelIndex tested = view.DataSource1->index(1, HerbListModel::Type);
+    QCOMPARE(tested.data(Qt::DecorationRole).isValid(), picture != QColor(Qt::white));
+    QCOMPARE(tested.data().toString(), QString::fromLatin1(type));
+}
+
+// The legend's own pictures are the rows' pictures.
+void TestHerbList::legendPictures() {
+    const QByteArray text = catalogueLine("Leaf", "Herb") + catalogueLine("Perch", "Fish") +
+                            catalogueLine("Cap", "Mushroom") + catalogueLine("Pouch", "Other");
+    CatalogueFolder folder(&text);
+    TSystemDB db;
+    THerbList view(db);
+    const QLabel *legend[] = {view.imgHerb, view.imgFish, view.imgMushroom, view.imgOther};
+    for (int row = 0; row < 4; ++row) {
+        const QImage shown = view.DataSource1->index(row, HerbListModel::Type)
+                                 .data(Qt::DecorationRole)
+                                 .value<QPixmap>()
+                                 .toImage();
+        QCOMPARE(shown, legend[row]->pixmap().toImage());
+        QCOMPARE(legend[row]->accessibleName(),
+                 view.DataSource1->index(row, HerbListModel::Type).data().toString());
+    }
 }
 
 void TestHerbList::noRecords_data() {
@@ -247,11 +326,23 @@ void TestHerbList::noRecords() {
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QCOMPARE(view.DataSource1->rowCount(), 0);
     QVERIFY(!view.DBCtrlGrid1->currentIndex().isValid());
-    // No panel at all: the grid is its plain colour.
+    QCOMPARE(view.DBCtrlGrid1->emptyText(),
+             QStringLiteral("No ingredients loaded\n") + folder.catalogue());
+    // No panel at all: the grid is its plain colour, but for the reason in the list's text colour.
     const QImage grid = view.DBCtrlGrid1->viewport()->grab().toImage();
-    for (int y = 0; y < grid.height(); y += 3)
-        for (int x = 0; x < grid.width(); x += 3)
-            QCOMPARE(grid.pixelColor(x, y), QColor(Qt::white));
+    const QColor ink = view.DBCtrlGrid1->palette().color(QPalette::WindowText);
+    int dark = 0;
+    QColor darkest = Qt::white;
+    for (int y = 0; y < grid.height(); ++y)
+        for (int x = 0; x < grid.width(); ++x) {
+            const QColor pixel = grid.pixelColor(x, y);
+            QVERIFY2(pixel.red() == pixel.green() && pixel.green() == pixel.blue(),
+                     qPrintable(pixel.name()));
+            dark += pixel.red() < 128;
+            darkest = pixel.red() < darkest.red() ? pixel : darkest;
+        }
+    QCOMPARE(darkest, ink);
+    QVERIFY2(dark > 100, qPrintable(QString::number(dark)));
 }
 
 void TestHerbList::missingFile() {
@@ -263,6 +354,8 @@ void TestHerbList::missingFile() {
              qPrintable(m_failures.messages[0]));
     m_failures.messages.clear();
     QCOMPARE(view.DataSource1->rowCount(), 0);
+    QCOMPARE(view.DBCtrlGrid1->emptyText(),
+             QStringLiteral("No ingredients loaded\n") + folder.catalogue());
     view.show(); // the view still opens
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QVERIFY(m_failures.messages.isEmpty());
@@ -290,6 +383,44 @@ void TestHerbList::badContentKeepsRecords() {
     QCOMPARE(std::size_t(view.DBCtrlGrid1->currentIndex().row()), view.tIngredients.recNo());
 }
 
+// The hover text holds every field, the unrounded position too; a screen reader hears the name
+// first; Copy puts the row's shown texts on the clipboard.
+void TestHerbList::rowTexts() {
+    const QByteArray text = catalogueLine("First", "Herb") +
+                            "Caf\xE9 Root,Fish,12.5,-3.25,40,1,-2,3,4,5,6,-7,99,98\r\n";
+    CatalogueFolder folder(&text);
+    TSystemDB db;
+    THerbList view(db);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    CtrlGrid *grid = view.DBCtrlGrid1;
+
+    const QPoint second = panelPoint(1) + QPoint(100, 0);
+    QHelpEvent hover(QEvent::ToolTip, second, grid->viewport()->mapToGlobal(second));
+    QApplication::sendEvent(grid->viewport(), &hover);
+    QCOMPARE(QToolTip::text(), QStringLiteral("Name: Café Root\nType: Fish\nX: 12.5\nY: -3.25\n"
+                                              "X Pos: 12\nY Pos: -3\nPotency: 40\nSTR: 1\n"
+                                              "DEX: -2\nEND: 3\nSPD: 4\nCON: 5\nFOC: 6\nPER: -7"));
+    QToolTip::hideText();
+
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(grid);
+    QVERIFY(list && list->tableInterface());
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Ingredient List"));
+    QAccessibleInterface *cell = list->tableInterface()->cellAt(1, 0);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name),
+             QStringLiteral("Café Root, Fish, position 12, -3, potency 40"));
+
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("Fish\tCafé Root\t12\t-3\t40\t1\t-2\t3\t4\t5\t6\t-7"));
+    QCOMPARE(grid->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QCOMPARE(grid->actions(), QList<QAction *>{view.copyAction});
+    QCOMPARE(view.copyAction->text(), QStringLiteral("Copy"));
+}
+
 void TestHerbList::sixteenRowsFirstCurrent() {
     const QByteArray text = catalogue(40);
     CatalogueFolder folder(&text);
@@ -307,6 +438,14 @@ void TestHerbList::sixteenRowsFirstCurrent() {
     QCOMPARE(shown.pixelColor(panelPoint(0)), SkyBlue);
     for (int row = 1; row < 16; ++row)
         QCOMPARE(shown.pixelColor(panelPoint(row)), QColor(Qt::white));
+    // Each panel has a thin raised edge: light above and to the left, dark below and to the right.
+    const QColor light = grid->palette().color(QPalette::Light);
+    const QColor dark = grid->palette().color(QPalette::Dark);
+    QCOMPARE(shown.pixelColor(100, 30).rgb(), light.rgb());
+    QCOMPARE(shown.pixelColor(0, 45).rgb(), light.rgb());
+    QCOMPARE(shown.pixelColor(100, 58).rgb(), dark.rgb());
+    QCOMPARE(shown.pixelColor(772, 45).rgb(), dark.rgb());
+    QCOMPARE(shown.pixelColor(100, 57), QColor(Qt::white));
 
     // The type pictures of the rows take the hand cursor of the template's picture.
     QTest::mouseMove(grid->viewport(), QPoint(7 + 12, 30 + 3 + 12));
@@ -317,6 +456,14 @@ void TestHerbList::sixteenRowsFirstCurrent() {
     grid->verticalScrollBar()->setValue(24); // the scroll bar reaches the last record
     QCOMPARE(grid->indexAt(QPoint(5, 479)).row(), 39);
     QCOMPARE(grid->currentIndex().row(), 0); // scrolling moves no record
+    // A click on a panel, the top one too, makes its record current: sent, as the pointer's
+    // would be, to whatever widget lies under it.
+    const QPoint top = grid->viewport()->mapTo(&view, QPoint(100, 15));
+    QWidget *under = view.childAt(top);
+    QVERIFY(under);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&view, top));
+    QCOMPARE(grid->currentIndex().row(), 24);
+    QCOMPARE(view.tIngredients.recNo(), std::size_t(24));
 }
 
 void TestHerbList::keyboardMovesTheRecord() {

@@ -3,8 +3,12 @@
 #include "app/fMain.h"
 #include "widgets/ImageButton.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,6 +79,7 @@ private slots:
     void newButton();
     void pointerSequence_data();
     void pointerSequence();
+    void selectedClickClearsSiblings_data();
     void selectedClickClearsSiblings();
     void siblingNotification_data();
     void siblingNotification();
@@ -90,6 +95,10 @@ private slots:
     void loadProgress();
     void mainWindowButtons_data();
     void mainWindowButtons();
+    void keyboardPress_data();
+    void keyboardPress();
+    void tabFocusAndMark();
+    void accessiblePress();
 
 private:
     FailureRecorder m_failures;
@@ -97,6 +106,8 @@ private:
 
 void TestImageButton::init() {
     m_failures.messages.clear();
+    // Painting leaves no trace in Qt's warnings, such as an unbalanced painter save.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
 }
 
 void TestImageButton::cleanup() {
@@ -205,26 +216,80 @@ void TestImageButton::pointerSequence() {
     QCOMPARE(clicks, expectedClicks);
 }
 
-void TestImageButton::selectedClickClearsSiblings() {
-    QWidget parent;
-    parent.resize(300, 100);
-    TOrvexImageButton *buttons[3];
-    for (int i = 0; i < 3; ++i) {
-        buttons[i] = new TOrvexImageButton(&parent);
-        buttons[i]->move(70 * i, 0);
-        setPictures(*buttons[i]);
+// Records the button-pressed notices a control receives.
+class NoticeLog : public QObject {
+public:
+    QStringList notices;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == ButtonPressedEvent::eventType()) {
+            const auto &notice = static_cast<const ButtonPressedEvent &>(*event);
+            notices.append(QStringLiteral("%1 %2 from %3")
+                               .arg(watched->objectName())
+                               .arg(notice.tag())
+                               .arg(notice.sender()->objectName()));
+        }
+        return false;
     }
-    new QLabel(QStringLiteral("not a button"), &parent); // receives the notice and ignores it
-    auto &[pressed, other, inside] = buttons;
-    pressed->setSelected(true);
-    other->setSelected(true);
+};
+
+void TestImageButton::selectedClickClearsSiblings_data() {
+    QTest::addColumn<QString>("press"); // mouse, Space or the accessible press action
+    QTest::newRow("mouse click") << "mouse";
+    QTest::newRow("Space") << "space";
+    QTest::newRow("press action") << "action";
+}
+
+// Two selected buttons and one under the pointer share a parent, in a window that also holds
+// selected buttons outside it: the notice reaches the parent's controls only.
+void TestImageButton::selectedClickClearsSiblings() {
+    QFETCH(QString, press);
+    QCOMPARE(int(ButtonPressedEvent::eventType()), 45080);
+
+    QWidget window;
+    window.resize(400, 300);
+    auto *parent = new QWidget(&window);
+    parent->setGeometry(0, 0, 300, 100);
+    auto *cousins = new QWidget(&window);
+    cousins->setGeometry(0, 150, 300, 100);
+    const auto button = [](QWidget *owner, const char *name, int x) {
+        auto *b = new TOrvexImageButton(owner);
+        b->setObjectName(QLatin1String(name));
+        b->move(x, 0);
+        setPictures(*b);
+        b->setSelected(true);
+        return b;
+    };
+    TOrvexImageButton *pressed = button(parent, "pressed", 0);
+    TOrvexImageButton *other = button(parent, "other", 70);
+    TOrvexImageButton *inside = button(parent, "inside", 140);
+    inside->setSelected(false); // under the pointer instead
     pointerEnters(inside);
     QVERIFY(inside->MouseInside());
-    parent.move(400, 400);
-    parent.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    TOrvexImageButton *cousin = button(cousins, "cousin", 0);
+    TOrvexImageButton *uncle = button(&window, "uncle", 310);
+    // Takes the notice and ignores it.
+    auto *label = new QLabel(QStringLiteral("not a button"), parent);
+    label->setObjectName(QStringLiteral("label"));
+    NoticeLog log;
+    for (QObject *o : std::initializer_list<QObject *>{&window, parent, cousins, pressed, other,
+                                                       inside, cousin, uncle, label})
+        o->installEventFilter(&log);
+    window.move(400, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    QTest::mouseClick(pressed, Qt::LeftButton, {}, QPoint(5, 5));
+    if (press == QLatin1String("mouse")) {
+        QTest::mouseClick(pressed, Qt::LeftButton, {}, QPoint(5, 5));
+    } else if (press == QLatin1String("space")) {
+        pressed->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(pressed, Qt::Key_Space);
+    } else {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(pressed);
+        QVERIFY(a && a->actionInterface());
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
     QCOMPARE(shown(*pressed), 's');
     QVERIFY(pressed->Selected());
     for (TOrvexImageButton *b : {other, inside}) {
@@ -232,6 +297,13 @@ void TestImageButton::selectedClickClearsSiblings() {
         QVERIFY(!b->Selected());
         QVERIFY(!b->MouseInside());
     }
+    for (TOrvexImageButton *b : {cousin, uncle}) {
+        QCOMPARE(shown(*b), 'r');
+        QVERIFY(b->Selected());
+    }
+    // Every control of the parent, the sender included, in creation order; nothing else.
+    QCOMPARE(log.notices, (QStringList{"pressed 90 from pressed", "other 90 from pressed",
+                                       "inside 90 from pressed", "label 90 from pressed"}));
     // The cleared button takes the next pointer entry as usual.
     pointerEnters(other);
     QCOMPARE(shown(*other), 'g');
@@ -418,6 +490,7 @@ void TestImageButton::loadProgress() {
 
     TOrvexImageButton button;
     button.setIncrementalDisplay(true);
+    button.setAutoSize(true); // shows that the loaded picture's change is handled
     QStringList reports;
     button.setOnProgress([&](TOrvexImageButton *sender, ProgressStage stage, int percent,
                              bool redrawNow, const QRect &rect, const QString &message) {
@@ -433,6 +506,7 @@ void TestImageButton::loadProgress() {
     button.LoadPicture(path);
     QCOMPARE(reports, (QStringList{QStringLiteral("0 0 0 0x0"), QStringLiteral("2 100 1 30x20")}));
     QCOMPARE(button.Picture().size(), QSize(30, 20));
+    QCOMPARE(button.size(), QSize(30, 20));
     QCOMPARE(shown(button), 'g');
     QVERIFY(!button.Drawing());
 
@@ -446,20 +520,23 @@ void TestImageButton::mainWindowButtons_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("artwork");
     QTest::addColumn<bool>("startsOver");
+    QTest::addColumn<QString>("caption");
 
     QTest::newRow("recipe") << "bRecipeStats"
-                            << "recipe" << true;
+                            << "recipe" << true << "Recipe Stats";
     QTest::newRow("ingredients") << "bIngredients"
-                                 << "ingredients" << true;
+                                 << "ingredients" << true << "Ingredients";
     QTest::newRow("calculator") << "bCalculate"
-                                << "calculate" << false;
+                                << "calculate" << false << "Calculate";
 }
 
-// The main window's buttons swap their artwork as the pointer passes over them.
+// The main window's buttons swap their artwork as the pointer passes over them, and assistive
+// technology finds them as push buttons named by their captions.
 void TestImageButton::mainWindowButtons() {
     QFETCH(QString, name);
     QFETCH(QString, artwork);
     QFETCH(bool, startsOver);
+    QFETCH(QString, caption);
 
     TMain main;
     auto *button = main.findChild<TOrvexImageButton *>(name);
@@ -468,6 +545,13 @@ void TestImageButton::mainWindowButtons() {
     QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(button->Transparent() && !button->Stretch() && !button->Center());
     QVERIFY(!button->AutoSize() && !button->Selected());
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Button);
+    QCOMPARE(accessible->text(QAccessible::Name), caption);
+    QVERIFY(accessible->actionInterface());
+    QVERIFY(accessible->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
 
     const auto face = [&](const char *state) {
         const TPicture picture =
@@ -495,6 +579,112 @@ void TestImageButton::mainWindowButtons() {
     QVERIFY(drawn() == over);
     pointerLeaves(button);
     QVERIFY(drawn() == out);
+}
+
+void TestImageButton::keyboardPress_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("clicks");
+
+    QTest::newRow("Space") << int(Qt::Key_Space) << 0 << true << 1;
+    QTest::newRow("Return") << int(Qt::Key_Return) << 0 << true << 1;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << 1;
+    QTest::newRow("another key") << int(Qt::Key_A) << 0 << true << 0;
+    QTest::newRow("Return with Alt is left to shortcuts")
+        << int(Qt::Key_Return) << int(Qt::AltModifier) << true << 0;
+    QTest::newRow("disabled") << int(Qt::Key_Space) << 0 << false << 0;
+}
+
+// A key press clicks as the mouse does, a held key once; the press action likewise.
+void TestImageButton::keyboardPress() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, enabled);
+    QFETCH(int, clicks);
+
+    TOrvexImageButton button;
+    int clicked = 0;
+    connect(&button, &TOrvexImageButton::clicked, this, [&] { ++clicked; });
+    button.setEnabled(enabled);
+    QKeyEvent first(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+    QKeyEvent repeated(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), true);
+    QCoreApplication::sendEvent(&button, &first);
+    QCoreApplication::sendEvent(&button, &repeated);
+    QCOMPARE(clicked, clicks);
+    if (enabled) // a disabled widget swallows input before its handlers see it
+        QCOMPARE(first.isAccepted(), clicks > 0);
+
+    clicked = 0;
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&button);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicked, enabled ? 1 : 0);
+}
+
+// Tab brings the focus to the button and a frame marks it; a mouse click leaves the focus where
+// it was.
+void TestImageButton::tabFocusAndMark() {
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    edit->setGeometry(0, 0, 100, 20);
+    auto *button = new TOrvexImageButton(&window);
+    button->setGeometry(0, 30, 128, 128);
+    button->setPicture(TPicture(solid(Initial, {128, 128})));
+    auto *after = new QLineEdit(&window);
+    after->setGeometry(0, 170, 100, 20);
+    window.move(400, 400);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    const QImage unfocused = button->grab().toImage();
+
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(60, 60));
+    QVERIFY(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QVERIFY(button->hasFocus());
+    const QImage focused = button->grab().toImage();
+    const QRgb mark = button->palette().color(QPalette::Highlight).rgb();
+    // The frame runs along all four edges; the middle keeps the picture.
+    for (const QPoint p : {QPoint(64, 2), QPoint(64, 125), QPoint(2, 64), QPoint(125, 64)}) {
+        QCOMPARE(focused.pixel(p), mark);
+        QCOMPARE(unfocused.pixel(p), Initial.rgb());
+    }
+    QCOMPARE(focused.pixel(64, 64), Initial.rgb());
+    button->setPicture(TPicture()); // without a picture the mark still shows
+    QCOMPARE(button->grab().toImage().pixel(64, 2), mark);
+    button->setPicture(TPicture(solid(Initial, {128, 128})));
+
+    QTest::keyClick(button, Qt::Key_Tab);
+    QVERIFY(after->hasFocus());
+    QCOMPARE(button->grab().toImage(), unfocused);
+}
+
+// The press action clicks through the failure handler: a failing click handler is reported.
+// The focus action, which every focusable control has, stays.
+void TestImageButton::accessiblePress() {
+    QWidget window;
+    auto *edit = new QLineEdit(&window); // holds the focus first
+    auto *button = new TOrvexImageButton(&window);
+    button->move(0, 30);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(edit->hasFocus());
+    connect(button, &TOrvexImageButton::clicked, this,
+            [] { throw std::runtime_error("handler failed"); });
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+    QAccessibleActionInterface *actions = accessible->actionInterface();
+    QVERIFY(accessible->state().focusable);
+    QCOMPARE(actions->actionNames(), (QStringList{QAccessibleActionInterface::pressAction(),
+                                                  QAccessibleActionInterface::setFocusAction()}));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(m_failures.messages, QStringList{QStringLiteral("handler failed")});
+    m_failures.messages.clear();
+    QVERIFY(edit->hasFocus());
+    actions->doAction(QAccessibleActionInterface::setFocusAction());
+    QVERIFY(button->hasFocus());
+    QVERIFY(m_failures.messages.isEmpty());
 }
 
 QTEST_MAIN(TestImageButton)

@@ -244,6 +244,11 @@ void TestShader::setterRepaintsOnlyOnChange_data() {
     QTest::newRow("Steps") << QByteArray("Steps") << QVariant::fromValue(ushort(20))
                            << QVariant::fromValue(ushort(21));
     QTest::newRow("Direction") << QByteArray("Direction") << QVariant(false) << QVariant(true);
+    QTest::newRow("caption") << QByteArray("caption") << QVariant(QString())
+                             << QVariant(QStringLiteral("Shader"));
+    QTest::newRow("alignment") << QByteArray("alignment")
+                               << QVariant::fromValue(Qt::Alignment(Qt::AlignHCenter))
+                               << QVariant::fromValue(Qt::Alignment(Qt::AlignRight));
 }
 
 void TestShader::setterRepaintsOnlyOnChange() {
@@ -271,9 +276,17 @@ void TestShader::applyStyle_data() {
     QTest::addColumn<int>("style");
     QTest::addColumn<QList<uint>>("colours"); // empty: unchanged
     QTest::newRow("0") << 0 << QList<uint>{16640730, 14986888, clNone, clNone};
+    QTest::newRow("1") << 1 << QList<uint>{15524577, 11769496, clNone, clNone};
+    QTest::newRow("2") << 2 << QList<uint>{13627626, 9224369, clNone, clNone};
+    QTest::newRow("3") << 3 << QList<uint>{16777215, 14938354, clNone, clNone};
     QTest::newRow("4 mirrored") << 4 << QList<uint>{16445929, 15587527, 15587527, 16773863};
+    QTest::newRow("5 mirrored") << 5 << QList<uint>{13616833, 12958644, 12958644, 15527141};
     QTest::newRow("6 button face") << 6 << QList<uint>{0x8000000F, 0x8000000F, clNone, clNone};
+    QTest::newRow("7") << 7 << QList<uint>{16777215, 14938354, clNone, clNone};
     QTest::newRow("8 unchanged") << 8 << QList<uint>{};
+    QTest::newRow("9 mirrored") << 9 << QList<uint>{16381427, 15195349, 15195349, 16513776};
+    QTest::newRow("10") << 10 << QList<uint>{16644337, 16576469, clNone, clNone};
+    QTest::newRow("11") << 11 << QList<uint>{16575452, 16571329, clNone, clNone};
     QTest::newRow("12 button face") << 12 << QList<uint>{0x8000000F, 0x8000000F, clNone, clNone};
     QTest::newRow("13 unchanged") << 13 << QList<uint>{};
     QTest::newRow("255 unchanged") << 255 << QList<uint>{};

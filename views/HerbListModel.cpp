@@ -1,12 +1,15 @@
 #include "HerbListModel.h"
 
 #include "views/CatalogueText.h"
+#include "views/HerbListOrder.h"
 
+#include "common/AsciiCase.h"
 #include "common/FailureHandler.h"
 #include "data/MemTable.h"
 
+#include <QStringList>
+
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <string_view>
 
@@ -17,7 +20,10 @@ struct ColumnInfo {
     const char *heading;
 };
 
-constexpr std::array<ColumnInfo, HerbListModel::Count> Columns{{
+// The shown columns, then the unrounded position that only the tooltip shows.
+constexpr int HerbX = HerbListModel::Count;
+constexpr int HerbY = HerbListModel::Count + 1;
+constexpr std::array<ColumnInfo, HerbListModel::Count + 2> Columns{{
     {"HerbType", "Type"},
     {"HerbName", "Name"},
     {"RoundX", "X Pos"},
@@ -30,7 +36,25 @@ constexpr std::array<ColumnInfo, HerbListModel::Count> Columns{{
     {"HerbCon", "CON"},
     {"HerbFoc", "FOC"},
     {"HerbPer", "PER"},
+    {"HerbX", "X"},
+    {"HerbY", "Y"},
 }};
+
+// The tooltip's lines, one per field of the record.
+constexpr int ToolTipFields[] = {HerbListModel::Name,
+                                 HerbListModel::Type,
+                                 HerbX,
+                                 HerbY,
+                                 HerbListModel::RoundX,
+                                 HerbListModel::RoundY,
+                                 HerbListModel::Potency,
+                                 HerbListModel::Str,
+                                 HerbListModel::Dex,
+                                 HerbListModel::End,
+                                 HerbListModel::Spd,
+                                 HerbListModel::Con,
+                                 HerbListModel::Foc,
+                                 HerbListModel::Per};
 
 } // namespace
 
@@ -46,12 +70,7 @@ void HerbListModel::findFields() {
     for (std::size_t c = 0; c < Columns.size(); ++c) {
         const std::string_view wanted = Columns[c].field;
         for (std::size_t f = 0; f < defs.size(); ++f) {
-            const std::string &name = defs[f].name;
-            if (name.size() == wanted.size() &&
-                std::equal(name.begin(), name.end(), wanted.begin(), [](char a, char b) {
-                    return std::tolower(static_cast<unsigned char>(a)) ==
-                           std::tolower(static_cast<unsigned char>(b));
-                })) {
+            if (equalsIgnoringAsciiCase(defs[f].name, wanted)) {
                 m_fields[c] = static_cast<int>(f);
                 break;
             }
@@ -70,30 +89,144 @@ int HerbListModel::columnCount(const QModelIndex &parent) const {
 }
 
 QVariant HerbListModel::data(const QModelIndex &index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.column() >= Count)
+    if (!index.isValid() || index.column() >= Count)
         return {};
     QVariant value;
     runHandler([&] {
-        const auto column = static_cast<Column>(index.column());
-        const int field = m_fields[static_cast<std::size_t>(column)];
-        value = catalogueText(text(static_cast<std::size_t>(index.row()), column),
-                              field < 0 ? std::string_view::npos
-                                        : textLimit(m_table.fieldDefs()[std::size_t(field)]));
+        const std::size_t shownRecord = record(index.row());
+        switch (role) {
+        case Qt::DisplayRole:
+            value = shown(shownRecord, index.column());
+            break;
+        case Qt::DecorationRole:
+            if (index.column() == Type)
+                value = picture(shownRecord);
+            break;
+        case Qt::ToolTipRole:
+            value = toolTip(shownRecord);
+            break;
+        case Qt::AccessibleTextRole:
+            value = index.column() == Type ? announcement(shownRecord)
+                                           : shown(shownRecord, index.column());
+            break;
+        default:
+            break;
+        }
     });
     return value;
 }
 
-std::string HerbListModel::text(std::size_t row, Column column) const {
+QString HerbListModel::shown(std::size_t record, int column) const {
     const int field = m_fields[static_cast<std::size_t>(column)];
-    if (field < 0 || row >= m_table.recordCount())
+    if (field < 0 || record >= m_table.recordCount())
         return {};
-    return m_table.field(field).asString(row);
+    const FieldDef &def = m_table.fieldDefs()[static_cast<std::size_t>(field)];
+    return catalogueText(m_table.field(field).asString(record), textLimit(def));
+}
+
+// Four tests of the type word, always all and in this order; at most one matches, since the
+// words differ.
+QVariant HerbListModel::picture(std::size_t record) const {
+    QVariant chosen;
+    if (text(record, Type) == "Herb")
+        chosen = m_pictures[Herb];
+    if (text(record, Type) == "Fish")
+        chosen = m_pictures[Fish];
+    if (text(record, Type) == "Mushroom")
+        chosen = m_pictures[Mushroom];
+    if (text(record, Type) == "Other")
+        chosen = m_pictures[Other];
+    return chosen;
+}
+
+QString HerbListModel::toolTip(std::size_t record) const {
+    QStringList lines;
+    for (const int column : ToolTipFields)
+        lines.append(QStringLiteral("%1: %2").arg(
+            QLatin1String(Columns[static_cast<std::size_t>(column)].heading),
+            shown(record, column)));
+    return lines.join(u'\n');
+}
+
+// The name first, as a screen reader should say it, then the type, the position and the potency.
+QString HerbListModel::announcement(std::size_t record) const {
+    QStringList parts;
+    for (const int column : {Name, Type})
+        if (const QString part = shown(record, column); !part.isEmpty())
+            parts.append(part);
+    parts.append(
+        QStringLiteral("position %1, %2").arg(shown(record, RoundX), shown(record, RoundY)));
+    parts.append(QStringLiteral("potency %1").arg(shown(record, Potency)));
+    return parts.join(QStringLiteral(", "));
+}
+
+std::string HerbListModel::text(std::size_t record, Column column) const {
+    const int field = m_fields[static_cast<std::size_t>(column)];
+    if (field < 0 || record >= m_table.recordCount())
+        return {};
+    return m_table.field(field).asString(record);
 }
 
 QVariant HerbListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= Count)
         return {};
     return QString::fromLatin1(Columns[static_cast<std::size_t>(section)].heading);
+}
+
+void HerbListModel::setTypePictures(const std::array<QPixmap, 4> &pictures) {
+    m_pictures = pictures;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, Type), index(rowCount() - 1, Type), {Qt::DecorationRole});
+}
+
+std::size_t HerbListModel::record(int row) const {
+    const auto r = static_cast<std::size_t>(row);
+    return r < m_records.size() ? m_records[r] : r;
+}
+
+int HerbListModel::row(std::size_t record) const {
+    if (m_records.empty())
+        return static_cast<int>(record);
+    const auto at = std::find(m_records.begin(), m_records.end(), record);
+    return at == m_records.end() ? -1 : static_cast<int>(at - m_records.begin());
+}
+
+QString HerbListModel::rowText(int row) const {
+    QStringList cells;
+    for (int column = 0; column < Count; ++column)
+        cells.append(shown(record(row), column));
+    return cells.join(u'\t');
+}
+
+void HerbListModel::sortBy(Column column, Order order) {
+    const int field = m_fields[static_cast<std::size_t>(column)];
+    std::vector<std::uint32_t> records;
+    if (order != Order::File && field >= 0)
+        records = sortedRecords(m_table, field, order == Order::Descending);
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::size_t> kept;
+    kept.reserve(std::size_t(before.size()));
+    for (const QModelIndex &index : before)
+        kept.push_back(record(index.row()));
+    m_records = std::move(records);
+    m_sortColumn = column;
+    m_order = order;
+    QModelIndexList after;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        after.append(index(row(kept[std::size_t(i)]), before[i].column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void HerbListModel::headingClicked(Column column) {
+    Order next = Order::Ascending;
+    if (column == m_sortColumn && m_order == Order::Ascending)
+        next = Order::Descending;
+    else if (column == m_sortColumn && m_order == Order::Descending)
+        next = Order::File;
+    sortBy(column, next);
 }
 
 HerbListModel::Reload::Reload(HerbListModel &model)
@@ -103,5 +236,7 @@ HerbListModel::Reload::Reload(HerbListModel &model)
 
 HerbListModel::Reload::~Reload() {
     m_model.findFields();
+    m_model.m_records.clear();
+    m_model.m_order = Order::File;
     m_model.endResetModel();
 }

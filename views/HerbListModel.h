@@ -2,13 +2,21 @@
 
 // HerbListModel: the list view's table as an item model, one row per record, one column per
 // shown value. It reads the rows in place (no copy of the table); the view resets it around
-// every change of the table's records with a Reload guard.
+// every change of the table's records with a Reload guard, which also brings back the file order.
+//
+// Each row answers by role: the shown texts, the type column's picture (Qt::DecorationRole), a
+// tooltip with every field of the record, and the row's announcement for a screen reader
+// (Qt::AccessibleTextRole of the type column, the column the grid's items stand for). Sorting
+// keeps an order of the records beside the table; in file order the model keeps none.
 
 #include <QAbstractTableModel>
+#include <QPixmap>
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class MemTable;
 
@@ -16,6 +24,9 @@ class HerbListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { Type, Name, RoundX, RoundY, Potency, Str, Dex, End, Spd, Con, Foc, Per, Count };
+    // The pictures of the four type words, in the order the rows test them.
+    enum Picture { Herb, Fish, Mushroom, Other };
+    enum class Order { File, Ascending, Descending };
 
     explicit HerbListModel(MemTable &table, QObject *parent = nullptr);
 
@@ -25,8 +36,22 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+    void setTypePictures(const std::array<QPixmap, 4> &pictures);
+
     // The stored text of a column for record row; "" when the table has no such field or row.
-    std::string text(std::size_t row, Column column) const;
+    std::string text(std::size_t record, Column column) const;
+    // The record a row shows, and the row that shows a record.
+    std::size_t record(int row) const;
+    int row(std::size_t record) const;
+    // The shown texts of a row, separated by tabs.
+    QString rowText(int row) const;
+
+    Column sortColumn() const { return m_sortColumn; }
+    Order order() const { return m_order; }
+    void sortBy(Column column, Order order);
+    // A click on a column's heading: a new column sorts ascending, the next click on it
+    // descending, the one after brings back the file order.
+    void headingClicked(Column column);
 
     // Brackets a change of the table's records: the model resets when the guard ends, however
     // the change ends.
@@ -42,9 +67,18 @@ public:
     };
 
 private:
-    // The table's field for each column, found by name; -1 when the table has none of that name.
+    // The table's field for each column and for the unrounded position, found by name; -1 when
+    // the table has none of that name.
     void findFields();
+    QString shown(std::size_t record, int column) const;
+    QVariant picture(std::size_t record) const;
+    QString toolTip(std::size_t record) const;
+    QString announcement(std::size_t record) const;
 
     MemTable &m_table;
-    std::array<int, Count> m_fields{};
+    std::array<int, Count + 2> m_fields{};
+    std::array<QPixmap, 4> m_pictures;
+    std::vector<std::uint32_t> m_records; // the shown order; empty in file order
+    Column m_sortColumn = Type;
+    Order m_order = Order::File;
 };

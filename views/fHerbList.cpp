@@ -10,19 +10,27 @@
 #include "widgets/Handlers.h"
 #include "widgets/Shader.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
+#include <QMouseEvent>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
 
 const QColor SkyBlue(166, 202, 240);
 
-// A 24 x 24 type picture, drawn at the screen's pixel density.
+// A 24 x 24 type picture, drawn at the screen's pixel density; a screen reader names it by its
+// type, the control's name after "img".
 QLabel *typePicture(QWidget *parent, const char *name, QPoint at, const char *artwork) {
     auto *picture = TForm::place<QLabel>(parent, name, QRect(at, QSize(24, 24)));
+    picture->setAccessibleName(QLatin1String(name + 3));
     picture->setScaledContents(true);
     picture->setCursor(Qt::PointingHandCursor);
     const QIcon icon(QStringLiteral(":/images/%1.svg").arg(QLatin1String(artwork)));
@@ -37,10 +45,31 @@ QLabel *skyLabel(QWidget *parent, QPoint at, const char *text, int pixels) {
                              uiFont(pixels, true), SkyBlue);
 }
 
-// The row panel: the texts of the data labels and the ten separators.
-PanelTemplate rowPanel() {
+// The substitute fonts are taller than the design's, and the grid below the headings would cut
+// their lower part: each heading takes the height left above the grid and draws its text at its
+// bottom, in the design's size where the letters fit there, a smaller one where they would not.
+void fitHeadings(const std::array<QLabel *, 12> &headings, int room) {
+    QFont font = headings.front()->font();
+    const auto fits = [&] {
+        const QFontMetrics metrics(font);
+        return std::all_of(headings.begin(), headings.end(), [&](const QLabel *heading) {
+            return -metrics.tightBoundingRect(heading->text()).top() <= room - metrics.descent();
+        });
+    };
+    while (font.pixelSize() > 8 && !fits())
+        font.setPixelSize(font.pixelSize() - 1);
+    for (QLabel *heading : headings) {
+        heading->setFont(font);
+        heading->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        heading->resize(heading->sizeHint().width(), room);
+    }
+}
+
+// The row panel: the type picture, the texts of the data labels and the ten separators.
+PanelTemplate rowPanel(QRect typePicture) {
     PanelTemplate panel;
     panel.panelSize = QSize(774, 30);
+    panel.pictures = {PanelPicture{typePicture, HerbListModel::Type}};
     const auto centred = [](int x, int width, HerbListModel::Column column) {
         return PanelText{QRect(x, 4, width, 20), column, Qt::AlignHCenter};
     };
@@ -101,21 +130,33 @@ THerbList::THerbList(TSystemDB &db, QWidget *parent)
     } columns[] = {{13, "Type"},     {65, "Name"}, {248, "X Pos"}, {311, "Y Pos"},
                    {379, "Potency"}, {460, "STR"}, {508, "DEX"},   {556, "END"},
                    {604, "SPD"},     {652, "CON"}, {700, "FOC"},   {748, "PER"}};
-    for (std::size_t i = 0; i < headings.size(); ++i)
+    for (std::size_t i = 0; i < headings.size(); ++i) {
         headings[i] = skyLabel(Shader17, {columns[i].x, 124}, columns[i].text, 16);
+        headings[i]->installEventFilter(this); // a click sorts by the column
+    }
 
     DBCtrlGrid1 = place<CtrlGrid>(LMDPanelFill6, "DBCtrlGrid1", QRect(34, 152, 791, 480));
+    fitHeadings(headings, DBCtrlGrid1->y() - Shader17->y() - 124);
+    DBCtrlGrid1->setAccessibleName(QStringLiteral("Ingredient List"));
     DBCtrlGrid1->setFont(uiFont(13));
-    DBCtrlGrid1->setPanelTemplate(rowPanel());
-    DBCtrlGrid1->setSelectedColor(SkyBlue);
+    // The place and the cursor of the rows' type pictures, which the model gives.
     imgType = place<QLabel>(DBCtrlGrid1->templatePanel(), "imgType", QRect(7, 3, 24, 24));
-    imgType->setScaledContents(true);
     imgType->setCursor(Qt::PointingHandCursor);
+    DBCtrlGrid1->setPanelTemplate(rowPanel(imgType->geometry()));
+    DBCtrlGrid1->setSelectedColor(SkyBlue);
+    DataSource1->setTypePictures(
+        {imgHerb->pixmap(), imgFish->pixmap(), imgMushroom->pixmap(), imgOther->pixmap()});
     DBCtrlGrid1->setModel(DataSource1);
-    DBCtrlGrid1->setOnPaintPanel(
-        [this](CtrlGrid &grid, int panelIndex) { DBCtrlGrid1PaintPanel(grid, panelIndex); });
+    DBCtrlGrid1->setSearchColumn(HerbListModel::Name);
     connectHandler(DBCtrlGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                    [this] { DBCtrlGrid1CurrentChanged(); });
+
+    copyAction = new QAction(QStringLiteral("Copy"), DBCtrlGrid1);
+    copyAction->setShortcut(QKeySequence::Copy);
+    copyAction->setShortcutContext(Qt::WidgetShortcut);
+    DBCtrlGrid1->addAction(copyAction);
+    DBCtrlGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connectHandler(copyAction, &QAction::triggered, this, [this] { copyClick(); });
 
     addCloseButton();
 
@@ -126,10 +167,9 @@ THerbList::THerbList(TSystemDB &db, QWidget *parent)
 
 void THerbList::FormCreate() {
     const HerbListModel::Reload reload(*DataSource1);
-    tIngredients.close();
-    tIngredients.empty();
-    tIngredients.open();
-    m_db.sfCSV.loadFromFile(tIngredients, HerbsFile);
+    DBCtrlGrid1->setEmptyText(QStringLiteral("No ingredients loaded\n%1")
+                                  .arg(QDir::current().absoluteFilePath(QLatin1String(HerbsFile))));
+    loadTable(tIngredients, m_db.sfCSV, HerbsFile);
 
     const Field herbX = tIngredients.fieldByName("HerbX");
     const Field herbY = tIngredients.fieldByName("HerbY");
@@ -146,24 +186,40 @@ void THerbList::FormCreate() {
     tIngredients.first();
 }
 
-void THerbList::DBCtrlGrid1PaintPanel(CtrlGrid &grid, int) {
-    imgType->clear();
-    const std::size_t record = grid.panelRecord();
-    if (DataSource1->text(record, HerbListModel::Type) == "Herb")
-        imgType->setPixmap(imgHerb->pixmap());
-    if (DataSource1->text(record, HerbListModel::Type) == "Fish")
-        imgType->setPixmap(imgFish->pixmap());
-    if (DataSource1->text(record, HerbListModel::Type) == "Mushroom")
-        imgType->setPixmap(imgMushroom->pixmap());
-    if (DataSource1->text(record, HerbListModel::Type) == "Other")
-        imgType->setPixmap(imgOther->pixmap());
+bool THerbList::eventFilter(QObject *watched, QEvent *event) {
+    const auto heading = std::find(headings.begin(), headings.end(), watched);
+    if (heading == headings.end() ||
+        (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease))
+        return TView::eventFilter(watched, event);
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease &&
+        (*heading)->rect().contains(mouse->position().toPoint())) {
+        const int column = static_cast<int>(heading - headings.begin());
+        runHandler([&] { headingClick(column); });
+    }
+    return true;
+}
+
+// The current record stays current, and in sight, in the new order.
+void THerbList::headingClick(int column) {
+    DataSource1->headingClicked(static_cast<HerbListModel::Column>(column));
+    if (DBCtrlGrid1->currentIndex().isValid())
+        DBCtrlGrid1->scrollTo(DBCtrlGrid1->currentIndex());
+}
+
+void THerbList::copyClick() {
+    const QModelIndex current = DBCtrlGrid1->currentIndex();
+    if (current.isValid())
+        QGuiApplication::clipboard()->setText(DataSource1->rowText(current.row()));
 }
 
 void THerbList::showCursorRecord() {
     if (tIngredients.recordCount() == 0)
         return;
     const QModelIndex current =
-        DataSource1->index(static_cast<int>(tIngredients.recNo()), HerbListModel::Type);
+        DataSource1->index(DataSource1->row(tIngredients.recNo()), HerbListModel::Type);
     DBCtrlGrid1->setCurrentIndex(current);
     DBCtrlGrid1->scrollTo(current);
 }
@@ -171,5 +227,5 @@ void THerbList::showCursorRecord() {
 void THerbList::DBCtrlGrid1CurrentChanged() {
     const QModelIndex current = DBCtrlGrid1->currentIndex();
     if (current.isValid())
-        tIngredients.moveTo(static_cast<std::size_t>(current.row()));
+        tIngredients.moveTo(DataSource1->record(current.row()));
 }

@@ -2,9 +2,10 @@
 
 // THerbList: the whole catalogue as a scrolling list of row panels. FormCreate loads Herbs.csv
 // into the view's own table (never the shared one) and fills the rounded positions RoundX and
-// RoundY; the grid draws the visible records through the DataSource1 model, and
-// DBCtrlGrid1PaintPanel picks each row's type picture. Closing only hides the view: the table,
-// the current record and the scroll position stay for the next showing.
+// RoundY; the grid draws the visible records through the DataSource1 model, which also picks
+// each row's type picture from the legend's. A click on a column heading sorts the rows by that
+// column; "Copy" puts the current row on the clipboard. Closing only hides the view: the table,
+// the current record, the order and the scroll position stay for the next showing.
 
 #include "data/MemTable.h"
 #include "views/View.h"
@@ -14,6 +15,7 @@
 
 class CtrlGrid;
 class HerbListModel;
+class QAction;
 class QLabel;
 class TSystemDB;
 
@@ -33,10 +35,16 @@ public:
     std::array<QLabel *, 12> headings;
     CtrlGrid *DBCtrlGrid1;
     QLabel *imgType; // the type cell of the grid's template panel
+    QAction *copyAction;
+
+protected:
+    // Clicks on the column headings.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
-    void DBCtrlGrid1PaintPanel(CtrlGrid &grid, int panelIndex);
+    void headingClick(int column);
+    void copyClick();
     // The grid's current row follows the table's cursor and the other way round.
     void showCursorRecord();
     void DBCtrlGrid1CurrentChanged();

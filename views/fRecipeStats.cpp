@@ -7,6 +7,7 @@
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
+#include "widgets/ListAccessible.h"
 #include "widgets/Shader.h"
 #include "widgets/SolidListStyle.h"
 
@@ -147,10 +148,12 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
     for (int s = 0; s < BaseSlotCount; ++s) {
         const QByteArray name = "cbBase" + QByteArray::number(s + 1);
         cbBase[s] = dropDown(Shader17, name.constData(), QRect(16, 68 + 24 * s, 225, 21));
+        setListName(cbBase[s], QStringLiteral("Base %1").arg(s + 1));
     }
     for (int k = 0; k < IngredientSlotCount; ++k) {
         const QByteArray name = "cbIngredient" + QByteArray::number(k + 1);
         cbIngredient[k] = dropDown(Shader17, name.constData(), QRect(16, 260 + 24 * k, 205, 21));
+        setListName(cbIngredient[k], QStringLiteral("Ingredient %1").arg(k + 1));
     }
     // Made after the lists, so that they outlive them.
     auto *listStyle = new DropDownStyle;

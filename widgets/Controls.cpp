@@ -22,7 +22,7 @@ void PanelFill::paintEvent(QPaintEvent *) {
         const QRect r = rect();
         for (int i = 0; i < m_bevelWidth; ++i) {
             // sunken: dark on the top and left, light on the bottom and right
-            const QRect edge = r.adjusted(i, i, -i - 1, -i - 1);
+            const QRect edge = r.adjusted(i, i, -i, -i);
             p.setPen(m_border);
             p.drawLine(edge.topLeft(), edge.topRight());
             p.drawLine(edge.topLeft(), edge.bottomLeft());
@@ -99,9 +99,22 @@ void Shape::paintEvent(QPaintEvent *) {
 }
 
 Bevel::Bevel(QWidget *parent)
-    : QFrame(parent) {
-    setFrameStyle(QFrame::Box | QFrame::Sunken);
+    : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Bevel::paintEvent(QPaintEvent *) {
+    runHandler([this] {
+        QPainter p(this);
+        const QRect r = rect();
+        // The shadow takes the bottom-left corner, the highlight the top-right one.
+        p.setPen(palette().color(QPalette::Dark));
+        p.drawLine(r.bottomLeft(), r.topLeft());
+        p.drawLine(r.topLeft(), r.topRight() - QPoint(1, 0));
+        p.setPen(palette().color(QPalette::Light));
+        p.drawLine(r.topRight(), r.bottomRight());
+        p.drawLine(r.bottomRight(), r.bottomLeft() + QPoint(1, 0));
+    });
 }
 
 SmoothButton::SmoothButton(QWidget *parent)
@@ -132,7 +145,7 @@ void SmoothButton::paintEvent(QPaintEvent *) {
         face.setColorAt(0, top);
         face.setColorAt(1, isDown() ? m_face.darker(115) : m_face);
         p.setBrush(face);
-        p.setPen(QPen(m_bevel, hasFocus() ? 2 : 1));
+        p.setPen(QPen(m_bevel, 1));
         p.drawRoundedRect(r, 4, 4);
         const QSize size = m_pictureSize.boundedTo(rect().size());
         const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2),
@@ -143,6 +156,12 @@ void SmoothButton::paintEvent(QPaintEvent *) {
         } else {
             p.setPen(Qt::black);
             p.drawText(rect(), Qt::AlignCenter, accessibleName());
+        }
+        if (hasFocus()) {
+            // A ring just inside the bevel, in a colour that stands out on any face.
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(palette().color(QPalette::HighlightedText), 2));
+            p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 3, 3);
         }
     });
 }

@@ -6,12 +6,13 @@
 
 #include <QAbstractButton>
 #include <QColor>
-#include <QFrame>
 #include <QIcon>
 #include <QProxyStyle>
 #include <QWidget>
 
-// White panel with a sunken inner bevel of the given width, border and light colours.
+// White panel with a sunken inner bevel of the given width: that many rings of pixels from the
+// outermost one inwards, each in the border colour on the top and left and the light colour on
+// the bottom and right.
 class PanelFill : public QWidget {
     Q_OBJECT
 public:
@@ -64,15 +65,20 @@ private:
     QColor m_brush = Qt::white;
 };
 
-// A lowered bevel box drawn behind a group of controls.
-class Bevel : public QFrame {
+// A lowered bevel box drawn behind a group of controls: a single one-pixel line around its edge,
+// the shadow colour (the palette's dark) on the top and left and the highlight colour (its light)
+// on the bottom and right. The inside is left to the parent.
+class Bevel : public QWidget {
     Q_OBJECT
 public:
     explicit Bevel(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // A rounded push button in a face colour with a bevel, showing a picture; its stored caption is
-// kept but not drawn. Without a picture it shows its accessible name.
+// kept but not drawn. Without a picture it shows its accessible name. A ring marks the focus.
 class SmoothButton : public QAbstractButton {
     Q_OBJECT
 public:

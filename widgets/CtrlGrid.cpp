@@ -2,7 +2,7 @@
 
 #include "common/FailureHandler.h"
 
-#include <QLabel>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -81,6 +81,39 @@ void CtrlGrid::setSelectedColor(const QColor &color) {
     viewport()->update();
 }
 
+void CtrlGrid::setEmptyText(const QString &text) {
+    if (text == m_emptyText)
+        return;
+    m_emptyText = text;
+    viewport()->update();
+}
+
+void CtrlGrid::keyboardSearch(const QString &search) {
+    const bool paused =
+        !m_typing.isValid() || m_typing.elapsed() > QApplication::keyboardInputInterval();
+    m_typing.start();
+    m_typed = paused ? search : m_typed + search;
+    if (!model() || m_typed.isEmpty())
+        return;
+    const QModelIndexList found = model()->match(model()->index(0, m_searchColumn, rootIndex()),
+                                                 Qt::DisplayRole, m_typed, 1, Qt::MatchStartsWith);
+    if (found.isEmpty())
+        return;
+    const QModelIndex row = found.first().siblingAtColumn(modelColumn());
+    setCurrentIndex(row);
+    scrollTo(row);
+}
+
+void CtrlGrid::paintEvent(QPaintEvent *event) {
+    QListView::paintEvent(event);
+    if (m_emptyText.isEmpty() || !model() || model()->rowCount(rootIndex()) > 0)
+        return;
+    QPainter painter(viewport());
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(viewport()->rect(), Qt::AlignCenter | Qt::TextWrapAnywhere, m_emptyText);
+}
+
 void CtrlGrid::resizeEvent(QResizeEvent *event) {
     fitScrollBar();
     QListView::resizeEvent(event);
@@ -118,18 +151,12 @@ void CtrlGrid::drawPanel(QPainter &painter, QPoint origin, const QModelIndex &in
     painter.drawLine(edge.bottomLeft(), edge.bottomRight());
     painter.drawLine(edge.topRight(), edge.bottomRight());
 
-    if (m_onPaintPanel) {
-        m_panelRecord = static_cast<std::size_t>(index.row());
-        const int top = indexAt(QPoint(0, 0)).row();
-        runHandler([&] { m_onPaintPanel(*this, index.row() - std::max(top, 0)); });
-    }
-
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (const QLabel *picture :
-         m_templatePanel->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
-        const QPixmap pixmap = picture->pixmap();
+    for (const PanelPicture &picture : m_template.pictures) {
+        const QPixmap pixmap =
+            index.siblingAtColumn(picture.column).data(Qt::DecorationRole).value<QPixmap>();
         if (!pixmap.isNull())
-            painter.drawPixmap(picture->geometry().translated(origin), pixmap);
+            painter.drawPixmap(picture.rect.translated(origin), pixmap);
     }
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));

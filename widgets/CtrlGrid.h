@@ -1,22 +1,22 @@
 #pragma once
 
 // CtrlGrid: a grid of repeated panels, one per record, in one column. Every panel is drawn from a
-// single template: the pictures of the labels placed on templatePanel(), then the texts of the
-// model columns the template names, then the separators. Before a panel is drawn the paint
-// handler runs with the panel's index among the visible panels; panelRecord() tells it which
-// record that panel shows, so it can adjust the template (say, choose a picture) for that row.
+// single template, only from the data of its row: the pictures (Qt::DecorationRole) of the model
+// columns the template names, then their texts, then the separators. The controls placed on
+// templatePanel() only lend their cursors to the panels.
 //
 // The rows are the rows of the model, read through a list view with uniform row heights: only the
 // visible panels are laid out and drawn, whatever the number of records. The current row is the
 // view's current index and is filled with the selected colour, the others with the base colour.
+// Without rows the empty area shows the empty text. Typing jumps to the first row whose text in
+// the search column starts with what was typed.
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QListView>
 #include <QRect>
 
-#include <cstddef>
-#include <functional>
 #include <vector>
 
 // A text of the template: where it stands in the panel, which model column it shows, how.
@@ -26,8 +26,15 @@ struct PanelText {
     Qt::Alignment alignment = Qt::AlignLeft;
 };
 
+// A picture of the template: where it is drawn, stretched, and which model column gives it.
+struct PanelPicture {
+    QRect rect;
+    int column = 0;
+};
+
 struct PanelTemplate {
     QSize panelSize;
+    std::vector<PanelPicture> pictures;
     std::vector<PanelText> texts;
     std::vector<QRect> separators; // filled with separatorColor, cut at the panel's edges
     QColor separatorColor;
@@ -36,11 +43,9 @@ struct PanelTemplate {
 class CtrlGrid : public QListView {
     Q_OBJECT
 public:
-    using PaintPanelHandler = std::function<void(CtrlGrid &grid, int panelIndex)>;
-
     explicit CtrlGrid(QWidget *parent = nullptr);
 
-    // The hidden panel whose picture labels (QLabel with a pixmap) every panel draws.
+    // The hidden panel whose controls give the panels' cursors.
     QWidget *templatePanel() const { return m_templatePanel; }
     const PanelTemplate &panelTemplate() const { return m_template; }
     void setPanelTemplate(PanelTemplate panel);
@@ -48,14 +53,18 @@ public:
     QColor selectedColor() const { return m_selectedColor; }
     void setSelectedColor(const QColor &color);
 
-    void setOnPaintPanel(PaintPanelHandler handler) { m_onPaintPanel = std::move(handler); }
-    // The record of the panel being drawn, while the paint handler runs.
-    std::size_t panelRecord() const { return m_panelRecord; }
+    QString emptyText() const { return m_emptyText; }
+    void setEmptyText(const QString &text);
+
+    int searchColumn() const { return m_searchColumn; }
+    void setSearchColumn(int column) { m_searchColumn = column; }
+    void keyboardSearch(const QString &search) override;
 
     // Draws the panel of the given row with its top left corner at origin.
     void drawPanel(QPainter &painter, QPoint origin, const QModelIndex &index);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     // Over a template control with a cursor of its own, the pointer takes that cursor.
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -67,6 +76,8 @@ private:
     QWidget *m_templatePanel;
     PanelTemplate m_template;
     QColor m_selectedColor = Qt::blue;
-    PaintPanelHandler m_onPaintPanel;
-    std::size_t m_panelRecord = 0;
+    QString m_emptyText;
+    int m_searchColumn = 0;
+    QString m_typed; // what was typed since the last pause
+    QElapsedTimer m_typing;
 };

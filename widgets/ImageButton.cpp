@@ -1,13 +1,18 @@
 #include "ImageButton.h"
 
+#include "ImageButtonAccessible.h"
+
 #include "common/FailureHandler.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QSvgRenderer>
+
+#include <algorithm>
 
 TPicture::TPicture(const QImage &image)
     : m_image(image) {}
@@ -51,13 +56,22 @@ void TPicture::draw(QPainter &painter, const QRect &target, const QColor &backgr
 }
 
 QEvent::Type ButtonPressedEvent::eventType() {
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    // The message keeps its own number; Qt hands out another only if that one is taken.
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType(Message));
     return type;
 }
 
 TOrvexImageButton::TOrvexImageButton(QWidget *parent)
     : QWidget(parent) {
     resize(64, 58);
+    // Reached by Tab only: a mouse click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
+    installImageButtonAccessibility();
+}
+
+void TOrvexImageButton::click() {
+    if (isEnabled())
+        runHandler([this] { Click(); });
 }
 
 void TOrvexImageButton::setPicture(const TPicture &picture) {
@@ -149,11 +163,32 @@ void TOrvexImageButton::paintEvent(QPaintEvent *) {
             ~Restore() { flag = saved; }
         } restore{m_drawing, m_drawing};
         m_drawing = true;
-        if (!m_picture.hasGraphic())
-            return;
         QPainter painter(this);
         m_picture.draw(painter, DestinationRect(), palette().color(backgroundRole()));
+        if (hasFocus())
+            drawFocusMark(painter);
     });
+}
+
+void TOrvexImageButton::drawFocusMark(QPainter &painter) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+    const qreal radius = std::min(frame.width(), frame.height()) / 8;
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 3));
+    painter.drawRoundedRect(frame, radius, radius);
+    painter.restore();
+}
+
+void TOrvexImageButton::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    const bool press = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!press || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat())
+        click();
 }
 
 void TOrvexImageButton::enterEvent(QEnterEvent *event) {

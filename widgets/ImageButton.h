@@ -7,6 +7,10 @@
 //
 // Picture changes run HandlePictureChange, which applies AutoSize, the graphic's transparency and
 // the opaque rule, then repaints. Pictures are values (TPicture): setting one copies it.
+//
+// Beyond the mouse, the button takes the focus from Tab, marks it with a frame, presses on Space
+// and Return, and is exposed to assistive technology as a push button named by its accessible
+// name, with a press action.
 
 #include <QEvent>
 #include <QImage>
@@ -129,6 +133,10 @@ public:
 
     QSize sizeHint() const override { return {64, 58}; }
 
+    // Presses the button as a mouse click on it does, so only while it is enabled; Space and
+    // Return do the same while it has the focus. A failure in the click handling is reported.
+    void click();
+
 signals:
     void clicked();       // OnClick
     void doubleClicked(); // OnDblClick
@@ -141,8 +149,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void drawFocusMark(QPainter &painter) const;
     void Click();
     void NotifySiblings();
     void HandleSiblingPressed(const ButtonPressedEvent &message);

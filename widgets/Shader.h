@@ -42,6 +42,8 @@ class TShader : public QWidget {
     Q_PROPERTY(ushort Steps READ Steps WRITE setSteps)
     Q_PROPERTY(bool Direction READ Direction WRITE setDirection)
     Q_PROPERTY(QString Version READ Version WRITE setVersion)
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+    Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment)
 public:
     explicit TShader(QWidget *parent = nullptr);
 
