@@ -240,7 +240,8 @@ void TestPlot::hoverShowsTheText() {
     }
 }
 
-// Bases in slots 1 and 3; Near bound to Origin, Far to none, Near again, East to itself.
+// Bases in slots 1 and 3; Near bound to Origin, Far to none, Near again, East and Origin each
+// to itself.
 void TestPlot::chooseCopyRecipe() {
     choose(m_view->cbBase[0], Origin);
     choose(m_view->cbBase[2], East);
@@ -248,6 +249,7 @@ void TestPlot::chooseCopyRecipe() {
     choose(m_view->cbIngredient[2], Far);
     choose(m_view->cbIngredient[3], Near);
     choose(m_view->cbIngredient[9], East);
+    choose(m_view->cbIngredient[13], Origin);
     QGuiApplication::clipboard()->clear();
 }
 
@@ -264,9 +266,10 @@ void TestPlot::checkClipboard() {
                             "2\tFar\t5000\t0\t\t\t\n"
                             "3\tNear\t10\t0\t1\tOrigin\t10.00\n"
                             "4\tEast\t50\t0\t3\tEast\t0.00\n"
+                            "5\tOrigin\t0\t0\t1\tOrigin\t0.00\n"
                             "\n"
                             "\tPotency\tSTR\tDEX\tEND\tSPD\tCON\tFOC\tPER\n"
-                            "Total\t110\t-7\t3\t3\t3\t3\t3\t3\n"));
+                            "Total\t120\t-6\t4\t4\t4\t4\t4\t4\n"));
     // The plot as it shows: its bitmap under the black axes.
     const QImage plot =
         qvariant_cast<QImage>(contents->imageData()).convertToFormat(QImage::Format_RGB32);
