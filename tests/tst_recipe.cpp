@@ -458,7 +458,9 @@ void TestRecipe::slotColors() {
     QCOMPARE(m_view->imgBind[0]->brushColor(), color);
 
     // the face, right of its text and left of its arrow, in the list's colour, the text white
-    const QImage face = list->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // grabbed where it lies, over the dark blue panel
+    const QImage face =
+        m_view->Shader17->grab(list->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(filled(face, QRect(150, 2, 50, 17), listColor));
     QVERIFY(filled(face, QRect(0, 0, face.width(), 1), QColor(128, 128, 128)));
     int whiteText = 0; // smoothed text: nearly white at its strokes' cores
