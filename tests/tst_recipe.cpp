@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -463,7 +464,21 @@ void TestRecipe::slotColors() {
         m_view->Shader17->grab(list->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(filled(face, QRect(150, 2, 50, 17), listColor));
     QVERIFY(filled(face, QRect(0, 0, face.width(), 1), QColor(128, 128, 128)));
-    int whiteText = 0; // smoothed text: nearly white at its strokes' cores
+    // the arrow on a raised button shaded from the face: outer edges face and shadow, inner
+    // ones lighter and darker; the arrow in white at part opacity
+    QCOMPARE(at(face, 208, 5), listColor);
+    QCOMPARE(at(face, 209, 5), QColor(listColor.lighter(115).rgb()));
+    QCOMPARE(at(face, 222, 10), QColor(listColor.darker(150).rgb()));
+    QCOMPARE(at(face, 215, 18), QColor(listColor.darker(150).rgb()));
+    QCOMPARE(at(face, 223, 10), QColor(listColor.darker(300).rgb()));
+    QCOMPARE(at(face, 215, 19), QColor(listColor.darker(300).rgb()));
+    const QColor arrow = at(face, 215, 9);
+    for (auto [shown, under] : {std::pair{arrow.red(), listColor.red()},
+                                {arrow.green(), listColor.green()},
+                                {arrow.blue(), listColor.blue()}})
+        QVERIFY(std::abs(shown - (under + (255 - under) * 160 / 255)) <= 2);
+    QCOMPARE(at(face, 215, 14), listColor); // under the arrow
+    int whiteText = 0;                      // smoothed text: nearly white at its strokes' cores
     for (int y = 2; y < 19; ++y)
         for (int x = 4; x < 40; ++x) {
             const QColor c = at(face, x, y);
