@@ -2,7 +2,8 @@
 # Helpers: `make deps`, `make build`, `make bench`, `make fuzz` (FUZZ_SECONDS=600 by default).
 
 PACKAGES := cmake g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core \
-            xvfb xauth x11-utils xdotool imagemagick strace clang libclang-rt-14-dev
+            xvfb xauth x11-utils xdotool imagemagick strace clang libclang-rt-14-dev \
+            dbus-daemon at-spi2-core
 # The regional-settings test reads numbers under a German locale.
 PACKAGES += locales
 # The load benchmark's baselines.

@@ -120,11 +120,7 @@ void TMain::FormShow() {
 }
 
 void TMain::LoadIngredients() {
-    MemTable &table = m_db->tIngredients;
-    table.close();
-    table.empty();
-    table.open();
-    m_db->sfCSV.loadFromFile(table, HerbsFile);
+    loadTable(m_db->tIngredients, m_db->sfCSV, HerbsFile);
 }
 
 void TMain::CloseCurrentView() {

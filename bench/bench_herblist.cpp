@@ -4,8 +4,8 @@
 
 #include "Catalogue.h"
 #include "Figures.h"
+#include "ViewBench.h"
 
-#include "common/FailureHandler.h"
 #include "data/dSystemDB.h"
 #include "views/fHerbList.h"
 #include "widgets/CtrlGrid.h"
@@ -17,7 +17,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -69,14 +68,7 @@ struct ListUnderTest {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    int failures = 0;
-    setFailureHandler([&](const std::string &message) {
-        ++failures;
-        std::fprintf(stderr, "failure: %s\n", message.c_str());
-    });
+    ViewBench bench(argc, argv);
 
     ListUnderTest small(100);
     ListUnderTest huge(1'000'000);
@@ -87,5 +79,5 @@ int main(int argc, char **argv) {
     }
     printRow("list frame, 1,000,000 ingredients", huge.best, "us", "list frame, 100 ingredients",
              small.best, "ratio<1.2");
-    return failures == 0 ? 0 : 1;
+    return bench.exitCode();
 }

@@ -6,8 +6,8 @@
 
 #include "Catalogue.h"
 #include "Figures.h"
+#include "ViewBench.h"
 
-#include "common/FailureHandler.h"
 #include "data/dSystemDB.h"
 #include "views/fCalculate.h"
 #include "views/fHerbList.h"
@@ -16,9 +16,7 @@
 #include <QApplication>
 #include <QDir>
 
-#include <cstdio>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -56,14 +54,7 @@ template <typename View> void warmUp() {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    int failures = 0;
-    setFailureHandler([&](const std::string &message) {
-        ++failures;
-        std::fprintf(stderr, "failure: %s\n", message.c_str());
-    });
+    ViewBench bench(argc, argv);
     warmUp<TRecipeStats>();
     warmUp<TCalculate>();
 
@@ -88,5 +79,5 @@ int main(int argc, char **argv) {
         printRow("open the ingredient list, 1,000,000", openMs, "ms", "load 1,000,000", loadMs,
                  "ratio<=1.3");
     }
-    return failures == 0 ? 0 : 1;
+    return bench.exitCode();
 }

@@ -4,8 +4,8 @@
 
 #include "Catalogue.h"
 #include "Figures.h"
+#include "ViewBench.h"
 
-#include "common/FailureHandler.h"
 #include "data/dSystemDB.h"
 #include "views/fRecipeStats.h"
 
@@ -14,10 +14,8 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <memory>
-#include <string>
 
 #include <unistd.h>
 
@@ -58,14 +56,7 @@ template <typename Fn> double perStep(Fn &&step) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    int failures = 0;
-    setFailureHandler([&](const std::string &message) {
-        ++failures;
-        std::fprintf(stderr, "failure: %s\n", message.c_str());
-    });
+    ViewBench bench(argc, argv);
 
     const ScratchCatalogue catalogue(recordCount);
     TSystemDB db;
@@ -114,5 +105,5 @@ int main(int argc, char **argv) {
     }
     printRow("one choice in the recipe view, 7 bases and 14 ingredients", choiceMs * 1e3, "us",
              "bare fill and repaint of the plot", fillMs * 1e3, "ratio<4");
-    return failures == 0 ? 0 : 1;
+    return bench.exitCode();
 }

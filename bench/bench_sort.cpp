@@ -5,8 +5,8 @@
 
 #include "Catalogue.h"
 #include "Figures.h"
+#include "ViewBench.h"
 
-#include "common/FailureHandler.h"
 #include "data/dSystemDB.h"
 #include "views/HerbListModel.h"
 #include "views/fHerbList.h"
@@ -19,7 +19,6 @@
 #include <QSortFilterProxyModel>
 
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <malloc.h>
 #include <memory>
@@ -48,14 +47,7 @@ void click(QLabel *heading) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    int failures = 0;
-    setFailureHandler([&](const std::string &message) {
-        ++failures;
-        std::fprintf(stderr, "failure: %s\n", message.c_str());
-    });
+    ViewBench bench(argc, argv);
 
     // The list reads Herbs.csv from the working folder.
     const ScratchCatalogue catalogue(1'000'000);
@@ -111,5 +103,5 @@ int main(int argc, char **argv) {
                      ms, "ms", "QSortFilterProxyModel sort of the names", proxyMs, "value<=500");
         }
     }
-    return failures == 0 ? 0 : 1;
+    return bench.exitCode();
 }

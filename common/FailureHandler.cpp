@@ -14,13 +14,24 @@ FailureHandler setFailureHandler(FailureHandler handler) {
     return std::exchange(installedHandler(), std::move(handler));
 }
 
-void reportFailure(const std::string &message) noexcept {
+void reportFailure(const FailureReport &report) noexcept {
     try {
         // A copy: the handler may install another one while it runs.
         if (const FailureHandler handler = installedHandler())
-            handler(message);
+            handler(report);
+        else if (report.detail.empty())
+            std::fprintf(stderr, "%s\n", shownText(report.message).c_str());
         else
-            std::fprintf(stderr, "%s\n", shownText(message).c_str());
+            std::fprintf(stderr, "%s\n%s\n", shownText(report.message).c_str(),
+                         report.detail.c_str());
+    } catch (...) {
+        std::fprintf(stderr, "%s\n", report.message.c_str());
+    }
+}
+
+void reportFailure(const std::string &message) noexcept {
+    try {
+        reportFailure(FailureReport{message, {}});
     } catch (...) {
         std::fprintf(stderr, "%s\n", message.c_str());
     }

@@ -4,17 +4,28 @@
 // whatever the handler throws and passes its message to the installed failure handler: the
 // program installs a message box, tests install a recorder. No exception crosses the event loop.
 
+#include "common/Failure.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 
-using FailureHandler = std::function<void(const std::string &message)>;
+// A reported failure: the message, and the detail of a failure at a place in a file (else empty).
+// A handler that needs the message only may take it as a string.
+struct FailureReport {
+    std::string message;
+    std::string detail;
+    operator const std::string &() const { return message; }
+};
+
+using FailureHandler = std::function<void(const FailureReport &report)>;
 
 // Installs a handler and returns the previous one. An empty handler writes to stderr.
 FailureHandler setFailureHandler(FailureHandler handler);
 
-// Passes a message to the installed handler. Never throws.
+// Passes a failure to the installed handler. Never throws.
+void reportFailure(const FailureReport &report) noexcept;
 void reportFailure(const std::string &message) noexcept;
 
 // The text a failure box shows: the message, with a full stop appended when its last character
@@ -30,6 +41,8 @@ template <typename Fn> bool runHandler(Fn &&fn) noexcept {
     try {
         std::forward<Fn>(fn)();
         return true;
+    } catch (const Failure &e) {
+        reportFailure(FailureReport{e.what(), e.detail()});
     } catch (const std::exception &e) {
         reportFailure(e.what());
     } catch (...) {

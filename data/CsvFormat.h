@@ -8,26 +8,22 @@
 
 class MemTable;
 
-// Number and date settings in force while a file loads.
+// Number and date settings in force while a file loads. Only those that a field conversion reads
+// are held; the thousands separator and the currency settings take no part in reading.
 struct LoadFormatSettings {
     char decimalSeparator = '.';
-    char thousandSeparator = ',';
     char dateSeparator = '/';
     char timeSeparator = ':';
     std::string shortDateFormat = "dd/mm/yyyy";
-    std::string currencyString;
-    int currencyFormat = 0;
-    int negCurrencyFormat = 1;
 };
 
+// Without quoting every character is literal; the format has no quote setting.
 class CsvFormat {
 public:
-    char csvQuote = '\0';
     char csvFieldDelimiter = ',';
     char csvRecordDelimiter = '\r';
+    // Deliberately "False": a boolean field reads true exactly when its text is "False".
     std::string csvTrueString = "False";
-    std::string csvFalseString = "True";
-    std::string version = "3.00";
     LoadFormatSettings loadSettings;
 
     // Appends the file's data records to the open table, in file order. On a failure it stops

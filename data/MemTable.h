@@ -5,6 +5,8 @@
 // The CSV reader (CsvFormat) fills it; the views walk it with first()/next()/eof() and read the
 // current record through fieldByName().
 
+#include "data/FieldType.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,70 +14,8 @@
 #include <string_view>
 #include <vector>
 
-enum class FieldType {
-    String,
-    SmallInt,
-    Integer,
-    Word,
-    Boolean,
-    Float,
-    Currency,
-    BCD,
-    Date,
-    Time,
-    DateTime,
-    Bytes,
-    VarBytes,
-    AutoInc,
-    Blob,
-    Memo,
-    Graphic,
-    FmtMemo,
-    ParadoxOle,
-    DBaseOle,
-    TypedBinary,
-    FixedChar,
-    LargeInt,
-    ADT,
-    Array,
-    SQLTimeStamp,
-    FMTBcd
-};
-
-// How a field of a type holds its value: as text, as bytes, as a double (dates and times as days),
-// as a 32- or 64-bit integer, or as a boolean.
-enum class FieldFamily { Text, Binary, Float, Date, Time, DateTime, Int32, Int64, Bool };
-FieldFamily fieldFamily(FieldType type);
-
-enum class FieldKind { Data, Calculated, Lookup, InternalCalc, Aggregate };
-
-struct FieldDef {
-    std::string name;
-    FieldType type = FieldType::String;
-    int size = 0; // characters of a text field
-    std::string displayLabel;
-    std::string editMask;
-    int displayWidth = 0;
-    FieldKind kind = FieldKind::Data;
-    bool required = false;
-    bool readOnly = false;
-    bool visible = true;
-    std::string defaultExpression;
-
-    // The display label, or the field name when there is none.
-    const std::string &displayName() const { return displayLabel.empty() ? name : displayLabel; }
-};
-
-struct IndexDef {
-    std::string name;
-    std::string fields;
-    bool caseInsensitive = false;
-    bool descending = false;
-    bool unique = false;
-    bool notMaintained = false;
-};
-
 class MemTable;
+class RowStore;
 
 // A handle on one field of a table. Reads and writes go to the table's current record; the reads
 // that take a row read that record instead, without moving the cursor.
@@ -151,6 +91,11 @@ public:
 
     // Bytes the table holds for its records.
     std::size_t memoryUsage() const;
+
+    // For the reader: the row of the record being inserted, to store values straight into the
+    // slots of the store's layout; null when the records are kept sparse or none is inserted.
+    std::byte *insertedRow();
+    const RowStore &store() const;
 
 private:
     friend class Field;

@@ -18,3 +18,10 @@ std::vector<FieldDef> TSystemDB::ingredientFields() {
             field("HerbSpd", FieldType::Integer),     field("HerbCon", FieldType::Integer),
             field("HerbFoc", FieldType::Integer),     field("HerbPer", FieldType::Integer)};
 }
+
+void loadTable(MemTable &table, const CsvFormat &reader, const std::string &path) {
+    table.close();
+    table.empty();
+    table.open();
+    reader.loadFromFile(table, path);
+}

@@ -5,6 +5,7 @@
 #include "data/CsvFormat.h"
 #include "data/MemTable.h"
 
+#include <string>
 #include <vector>
 
 // The catalogue file, relative to the working folder.
@@ -20,3 +21,7 @@ public:
     CsvFormat sfCSV;
     MemTable tIngredients; // closed until the main window opens it
 };
+
+// The load sequence of every table the program fills: close (which discards the records), empty,
+// open, then load the file through the reader. A failure of the load reaches the caller.
+void loadTable(MemTable &table, const CsvFormat &reader, const std::string &path);

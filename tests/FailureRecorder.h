@@ -10,12 +10,15 @@
 
 struct FailureRecorder {
     FailureRecorder()
-        : previous(setFailureHandler(
-              [this](const std::string &m) { messages.append(QString::fromStdString(m)); })) {}
+        : previous(setFailureHandler([this](const FailureReport &report) {
+            messages.append(QString::fromStdString(report.message));
+            details.append(QString::fromStdString(report.detail));
+        })) {}
     ~FailureRecorder() { setFailureHandler(previous); }
     FailureRecorder(const FailureRecorder &) = delete;
     FailureRecorder &operator=(const FailureRecorder &) = delete;
 
     QStringList messages;
+    QStringList details; // beside each message, its detail or ""
     FailureHandler previous;
 };

@@ -1,11 +1,15 @@
 #include "FailureRecorder.h"
+#include "LocaleScope.h"
 
+#include "common/Failure.h"
+#include "views/Calculator.h"
 #include "views/fCalculate.h"
 
 #include "data/dSystemDB.h"
 #include "widgets/Controls.h"
 #include "widgets/SpinEdits.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -13,6 +17,9 @@
 #include <QLocale>
 #include <QTest>
 
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -23,9 +30,12 @@ struct Herb {
     double y;
 };
 
-// A data module whose shared table holds the given ingredients, and the view created from it.
+// A data module whose shared table holds the given ingredients, and the view created from it, in
+// the English number format unless a locale is given.
 struct Fixture {
-    explicit Fixture(std::initializer_list<Herb> herbs, bool openTable = true) {
+    explicit Fixture(std::initializer_list<Herb> herbs, bool openTable = true,
+                     const QLocale &numbers = LocaleScope::english())
+        : locale(numbers) {
         MemTable &table = db.tIngredients;
         if (openTable)
             table.open();
@@ -60,6 +70,7 @@ struct Fixture {
         QTest::keyClicks(line, keys);
     }
 
+    LocaleScope locale;
     FailureRecorder failures;
     TSystemDB db;
     std::unique_ptr<TCalculate> view;
@@ -80,14 +91,9 @@ void typePosition(const Fixture &f, const QStringList &values) {
         f.type(PositionEdits[i], values[i]);
 }
 
-// Sets the default locale for its lifetime.
-struct LocaleScope {
-    explicit LocaleScope(const QLocale &locale) { QLocale::setDefault(locale); }
-    ~LocaleScope() { QLocale::setDefault(previous); }
-    QLocale previous;
-};
-
 } // namespace
+
+Q_DECLARE_METATYPE(TrilaterationInput)
 
 class TestCalculate : public QObject {
     Q_OBJECT
@@ -107,6 +113,10 @@ private slots:
     void position();
     void positionFaults_data();
     void positionFaults();
+    void trilaterationKeepsCallersFlags();
+    void circleMisfits_data();
+    void circleMisfits();
+    void positionTooltip();
     void floatEdit_data();
     void floatEdit();
     void integerEditSelectsOnEntry();
@@ -333,6 +343,8 @@ void TestCalculate::position_data() {
         << QStringList{"0", "0", "5", "6", "0", "5", "0", "8", "5"} << "X: 3.00   Y: 4.00";
     QTest::newRow("distances do not fit")
         << QStringList{"0", "0", "1", "6", "0", "1", "0", "8", "1"} << "X: 3.00   Y: 4.00";
+    QTest::newRow("first point off the axis")
+        << QStringList{"3", "8", "4", "0", "0", "5", "6", "0", "5"} << "X: 3.00   Y: 4.00";
     QTest::newRow("thousands") << QStringList{"0",    "0",    "1500", "1200", "-600",
                                               "1500", "-300", "900",  "1500"}
                                << "X: 1,200.00   Y: 900.00";
@@ -409,6 +421,103 @@ void TestCalculate::positionFaults() {
     QCOMPARE(f.failures.messages.size(), 1);
 }
 
+// Exception flags raised before the tool runs neither end it nor get lost; those its own faults
+// raise do not outlive it.
+void TestCalculate::trilaterationKeepsCallersFlags() {
+    const TrilaterationInput fit{0, 0, 5, 6, 0, 5, 0, 8, 5};
+    const TrilaterationInput onALine{0, 0, 1, 1, 0, 1, 2, 0, 1};
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::feraiseexcept(FE_INVALID | FE_DIVBYZERO);
+    const PlanePoint p = trilaterate(fit);
+    QCOMPARE(p.X, 3.0);
+    QCOMPARE(p.Y, 4.0);
+    QCOMPARE(std::fetestexcept(FE_ALL_EXCEPT), FE_INVALID | FE_DIVBYZERO);
+
+    std::feclearexcept(FE_ALL_EXCEPT);
+    QVERIFY_THROWS_EXCEPTION(Failure, trilaterate(onALine));
+    QCOMPARE(std::fetestexcept(FE_ALL_EXCEPT), 0);
+}
+
+void TestCalculate::circleMisfits_data() {
+    QTest::addColumn<TrilaterationInput>("in");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<QList<double>>("misfits");
+    //                            x1  y1  r1  x2  y2  r2  x3  y3  r3
+    const TrilaterationInput fit{0, 0, 5, 6, 0, 5, 0, 8, 5};
+    QTest::newRow("distances fit") << fit << 3.0 << 4.0 << QList<double>{0, 0, 0};
+    QTest::newRow("distances fit, far points")
+        << TrilaterationInput{0, 0, 1500, 1200, -600, 1500, -300, 900, 1500} << 1200.0 << 900.0
+        << QList<double>{0, 0, 0};
+    QTest::newRow("negative distances fit")
+        << TrilaterationInput{0, 0, -5, 6, 0, 5, 0, 8, -5} << 3.0 << 4.0 << QList<double>{0, 0, 0};
+    QTest::newRow("distances too short")
+        << TrilaterationInput{0, 0, 1, 6, 0, 1, 0, 8, 1} << 3.0 << 4.0 << QList<double>{4, 4, 4};
+    // the point the tool finds when circle 3 is too small to meet the others
+    QTest::newRow("one circle off")
+        << TrilaterationInput{0, 0, 5, 6, 0, 5, 0, 8, 3} << 3.0 << 5.0
+        << QList<double>{std::sqrt(34.0) - 5, std::sqrt(34.0) - 5, std::sqrt(18.0) - 3};
+    QTest::newRow("inside two circles")
+        << fit << 3.0 << 0.0 << QList<double>{-2, -2, std::sqrt(73.0) - 5};
+    // the squares of these differences are beyond the double range
+    QTest::newRow("far beyond squares")
+        << TrilaterationInput{0, 0, 0, -1e200, 0, 0, 0, 1e200, 1e199} << 1e200 << 0.0
+        << QList<double>{1e200, 2e200, std::sqrt(2.0) * 1e200 - 1e199};
+}
+
+void TestCalculate::circleMisfits() {
+    QFETCH(TrilaterationInput, in);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(QList<double>, misfits);
+    const std::array<double, 3> got = ::circleMisfits(in, {x, y});
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const double expected = misfits[qsizetype(i)];
+        QVERIFY2(std::abs(got[i] - expected) <= 1e-12 * std::max(1.0, std::abs(expected)),
+                 qPrintable(QStringLiteral("circle %1: %2, not %3")
+                                .arg(i + 1)
+                                .arg(got[i], 0, 'g', 17)
+                                .arg(expected, 0, 'g', 17)));
+    }
+}
+
+// The position's tooltip, which is also its accessible description, tells how far the point is
+// off each given distance; it goes with the position it belongs to.
+void TestCalculate::positionTooltip() {
+    Fixture f(Catalogue);
+    auto *position = f.find<QLabel>("Label21");
+    QCOMPARE(position->toolTip(), QString());
+    typePosition(f, {"0", "0", "1", "6", "0", "1", "0", "8", "1"});
+    f.click("bCalculatePos");
+    const QString tooShort = QStringLiteral("Distance to each point minus the given distance:\n"
+                                            "Herb 1: 4.00\nHerb 2: 4.00\nHerb 3: 4.00");
+    QCOMPARE(position->toolTip(), tooShort);
+    QCOMPARE(QAccessible::queryAccessibleInterface(position)->text(QAccessible::Description),
+             tooShort);
+
+    // a fault keeps the position and its tooltip
+    typePosition(f, {"0", "0", "1", "1", "0", "1", "2", "0", "1"});
+    f.click("bCalculatePos");
+    QCOMPARE(f.failures.messages.size(), 1);
+    QCOMPARE(position->toolTip(), tooShort);
+
+    typePosition(f, {"0", "0", "5", "6", "0", "5", "0", "8", "3"});
+    f.click("bCalculatePos");
+    QCOMPARE(f.text("Label21"), "X: 3.00   Y: 5.00");
+    QCOMPARE(position->toolTip(),
+             QStringLiteral("Distance to each point minus the given distance:\n"
+                            "Herb 1: 0.83\nHerb 2: 0.83\nHerb 3: 1.24"));
+    typePosition(f, {"0", "0", "1500", "1200", "-600", "1500", "-300", "900", "1500"});
+    f.click("bCalculatePos");
+    QCOMPARE(position->toolTip(),
+             QStringLiteral("Distance to each point minus the given distance:\n"
+                            "Herb 1: 0.00\nHerb 2: 0.00\nHerb 3: 0.00"));
+
+    f.click("bClose");
+    f.view->show();
+    QCOMPARE(position->toolTip(), QString());
+}
+
 void TestCalculate::floatEdit_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("steps"); // arrow key presses after typing, up when positive
@@ -481,8 +590,7 @@ void TestCalculate::tabOrder() {
 }
 
 void TestCalculate::germanSeparators() {
-    const LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
-    Fixture f(Catalogue);
+    Fixture f(Catalogue, true, QLocale(QLocale::German, QLocale::Germany));
     f.type("seDuration1", QStringLiteral("100000"));
     f.type("seDuration2", QStringLiteral("0"));
     f.click("bCalculateDistPot");

@@ -1,3 +1,5 @@
+#include "FailureRecorder.h"
+
 #include "common/FailureHandler.h"
 #include "common/Rounding.h"
 
@@ -82,32 +84,30 @@ void TestCommon::applicationTitle() {
 }
 
 void TestCommon::runHandlerReportsAndContinues() {
-    std::vector<std::string> seen;
-    const FailureHandler previous =
-        setFailureHandler([&](const std::string &m) { seen.push_back(m); });
+    const FailureRecorder recorder;
     int steps = 0;
     QVERIFY(!runHandler([&] {
         ++steps;
         throw std::runtime_error("first");
     }));
     QVERIFY(runHandler([&] { ++steps; }));
+    QVERIFY(!runHandler([] { throw Failure("second", "where it stopped"); }));
     QVERIFY(!runHandler([] { throw 42; }));
-    setFailureHandler(previous);
     QCOMPARE(steps, 2);
-    QCOMPARE(seen, (std::vector<std::string>{"first", "Unknown failure"}));
+    QCOMPARE(recorder.messages, QStringList({"first", "second", "Unknown failure"}));
+    QCOMPARE(recorder.details, QStringList({"", "where it stopped", ""}));
 }
 
 void TestCommon::handlerReplacedWhileReporting() {
     // The first handler installs the second and then still reads what it captured.
     std::vector<std::string> seen;
-    const FailureHandler previous =
-        setFailureHandler([&seen, prefix = std::string(64, 'p')](const std::string &m) {
-            setFailureHandler([&seen](const std::string &m2) { seen.push_back("second " + m2); });
-            seen.push_back(prefix.substr(0, 5) + " " + m);
-        });
+    const FailureRecorder restoresTheHandler;
+    setFailureHandler([&seen, prefix = std::string(64, 'p')](const std::string &m) {
+        setFailureHandler([&seen](const std::string &m2) { seen.push_back("second " + m2); });
+        seen.push_back(prefix.substr(0, 5) + " " + m);
+    });
     reportFailure("one");
     reportFailure("two");
-    setFailureHandler(previous);
     QCOMPARE(seen, (std::vector<std::string>{"ppppp one", "second two"}));
 }
 

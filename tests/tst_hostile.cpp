@@ -1,6 +1,7 @@
 // Hostile catalogues through the real reader: huge, broken and unreadable files must load or
 // fail with their message within bounded time and memory, and leave no open file or lock behind.
 
+#include "CatalogueFolder.h"
 #include "common/Failure.h"
 #include "data/MemTable.h"
 #include "data/dSystemDB.h"
@@ -52,15 +53,12 @@ int openDescriptors() {
 // file descriptors it left open.
 struct Load {
     explicit Load(const QString &path) {
-        db.tIngredients.close();
-        db.tIngredients.empty();
-        db.tIngredients.open();
         const int descriptors = openDescriptors();
         const qint64 residentBefore = residentKiB("VmRSS:");
         QElapsedTimer timer;
         timer.start();
         try {
-            db.sfCSV.loadFromFile(db.tIngredients, path.toStdString());
+            loadTable(db.tIngredients, db.sfCSV, path.toStdString());
         } catch (const Failure &e) {
             failure = QString::fromStdString(e.what());
         }
@@ -173,6 +171,11 @@ void TestHostile::contents_data() {
     QTest::newRow("million NUL bytes between records")
         << record << QByteArray(1, '\0') << 1'000'000 << QByteArray("Bee") << 2 << "Bee"
         << QString();
+    QTest::newRow("64 MiB name before its columns")
+        << QByteArray() << QByteArray("n") << (64 << 20) << QByteArray(",Herb,1") << 1
+        << QString(30, QLatin1Char('n')) << QString();
+    QTest::newRow("million CRs after the last record")
+        << record << QByteArray("\r") << 1'000'000 << QByteArray() << 1 << "Ash" << QString();
     QTest::newRow("100000 columns on one line")
         << QByteArray("Ash,Herb") << QByteArray(",7") << 100'000 << QByteArray() << 1 << "Ash"
         << QString();
@@ -186,6 +189,16 @@ void TestHostile::contents_data() {
     QTest::newRow("100000 field definitions, then a record")
         << QByteArray("@@TABLEDEF START@@\r\n") << QByteArray("F=String,5,\"\",\"\",5,Data\r\n")
         << 100'000 << QByteArray("@@TABLEDEF END@@\r\nabcdefg,hij\r\n") << 1 << "hij" << QString();
+
+    QTest::newRow("4 million items on a definition line")
+        << QByteArray("@@TABLEDEF START@@\nA=String,5,,,5") << QByteArray(" x") << (4 << 20)
+        << QByteArray("\n@@TABLEDEF END@@\nabc") << 1 << "abc" << QString();
+    QByteArray distinctFields = "@@TABLEDEF START@@\n";
+    for (int i = 0; i < 100'000; ++i)
+        distinctFields += "F" + QByteArray::number(i) + "=Integer,0,,,5\n";
+    QTest::newRow("100000 distinct fields, then 1000 records")
+        << distinctFields + "@@TABLEDEF END@@\n"
+        << QByteArray("1,2,3\n") << 1000 << QByteArray() << 1000 << "1" << QString();
 
     QTest::newRow("definition section ends with the file")
         << definitionHead << QByteArray() << 0 << QByteArray() << 0 << QString() << closed;
@@ -217,6 +230,10 @@ void TestHostile::contents_data() {
     QTest::newRow("100000 digit integer")
         << QByteArray("Ash,Herb,1,2,3,4,5,6,7,8,9,") << QByteArray("9") << 100'000 << QByteArray()
         << 1 << "Ash" << integerFailure(QByteArray(100'000, '9').constData(), "HerbPer");
+    // The nearest double of a 64 MiB number is beyond the double range.
+    QTest::newRow("64 MiB number")
+        << QByteArray("Ash,Herb,") << QByteArray("7") << (64 << 20) << QByteArray() << 1 << "Ash"
+        << floatFailure(QByteArray(64 << 20, '7').constData(), "HerbX");
     QTest::newRow("nan") << QByteArray("Ash,Herb,nan,1,1,1,1,1,1,1,1,1") << QByteArray() << 0
                          << QByteArray() << 1 << "Ash" << floatFailure("nan", "HerbX");
     QTest::newRow("inf") << QByteArray("Ash,Herb,1,inf,1,1,1,1,1,1,1,1") << QByteArray() << 0
@@ -286,53 +303,55 @@ void TestHostile::binaryNoise() {
 
 void TestHostile::openFailure_data() {
     QTest::addColumn<QString>("shape");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("folder") << "folder"
-                            << "Is a directory";
-    QTest::newRow("under an exclusive lock") << "locked"
-                                             << "Resource temporarily unavailable";
-    QTest::newRow("missing") << "missing"
-                             << "No such file or directory";
+    QTest::addColumn<QString>("failure"); // "<path>" stands for the file's absolute path
+    QTest::addColumn<int>("records");
+    const auto cannotOpen = [](const char *reason) {
+        return QStringLiteral("Cannot open file \"<path>\". %1").arg(QLatin1String(reason));
+    };
+    QTest::newRow("folder") << "folder" << cannotOpen("Is a directory") << 0;
+    QTest::newRow("under an exclusive lock")
+        << "locked" << cannotOpen("Resource temporarily unavailable") << 0;
+    QTest::newRow("missing") << "missing" << cannotOpen("No such file or directory") << 0;
     // Neither may hold the load up: a FIFO without a writer blocks, a device never ends.
-    QTest::newRow("FIFO without writer") << "fifo"
-                                         << "Invalid argument";
-    QTest::newRow("link to an endless device") << "device"
-                                               << "Invalid argument";
+    QTest::newRow("FIFO without writer") << "fifo" << cannotOpen("Invalid argument") << 0;
+    QTest::newRow("link to an endless device") << "device" << cannotOpen("Invalid argument") << 0;
+    // Another reader's shared lock does not keep the reader out.
+    QTest::newRow("under a shared lock") << "shared" << QString() << 1;
 }
 
 // The open failure names the absolute path and the system's reason; the table stays open and
 // empty.
 void TestHostile::openFailure() {
     QFETCH(QString, shape);
-    QFETCH(QString, reason);
+    QFETCH(QString, failure);
+    QFETCH(int, records);
 
-    QTemporaryDir dir;
-    const QString path = QDir(dir.path()).canonicalPath() + QStringLiteral("/Herbs.csv");
+    const CatalogueFolder folder; // the working folder while the test runs
+    const QString path = folder.catalogue();
     int lockFd = -1;
     if (shape == QLatin1String("folder")) {
         QVERIFY(QDir().mkdir(path));
-    } else if (shape == QLatin1String("locked")) {
+    } else if (shape == QLatin1String("locked") || shape == QLatin1String("shared")) {
         QVERIFY(writeFile(path, record));
         lockFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         QVERIFY(lockFd >= 0);
-        QCOMPARE(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
+        QCOMPARE(::flock(lockFd,
+                         shape == QLatin1String("locked") ? LOCK_EX | LOCK_NB : LOCK_SH | LOCK_NB),
+                 0);
     } else if (shape == QLatin1String("fifo")) {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else if (shape == QLatin1String("device")) {
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
     }
 
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    Load load(QStringLiteral("Herbs.csv"));
-    QDir::setCurrent(previous);
+    const Load load(QStringLiteral("Herbs.csv"));
     if (lockFd >= 0)
         ::close(lockFd);
 
     QVERIFY2(load.overBudget().isEmpty(), qPrintable(load.overBudget()));
-    QCOMPARE(load.failure, QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+    QCOMPARE(load.failure, QString(failure).replace(QLatin1String("<path>"), path));
     QVERIFY(load.db.tIngredients.isOpen());
-    QCOMPARE(load.db.tIngredients.recordCount(), std::size_t(0));
+    QCOMPARE(load.db.tIngredients.recordCount(), std::size_t(records));
 }
 
 QTEST_GUILESS_MAIN(TestHostile)

@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 
 #include <cfenv>
+#include <cmath>
 
 // This file is compiled with -frounding-math -fno-fast-math; every checked operation goes
 // through volatile values in a function that is never inlined, so the compiler can neither fold
@@ -146,4 +147,12 @@ PlanePoint trilaterate(const TrilaterationInput &in) {
     const double Q = sub(P, B);
     const double X = div(Q, x21);
     return {X, Y};
+}
+
+std::array<double, 3> circleMisfits(const TrilaterationInput &in, PlanePoint p) {
+    // hypot: no overflow where the squares alone would leave the double range
+    const auto misfit = [p](double x, double y, double r) {
+        return std::hypot(p.X - x, p.Y - y) - std::abs(r);
+    };
+    return {misfit(in.x1, in.y1, in.r1), misfit(in.x2, in.y2, in.r2), misfit(in.x3, in.y3, in.r3)};
 }

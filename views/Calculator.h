@@ -5,6 +5,7 @@
 
 #include "views/RecipeModel.h"
 
+#include <array>
 #include <cstdint>
 
 // Potency from a 6:1 and a 13:1 duration: (d6 - d13) x 14, in 32-bit arithmetic.
@@ -36,3 +37,8 @@ struct PlanePoint {
 // invalid operation or an overflow throws Failure with the fault's message; the first fault in
 // the order of the steps is the one reported.
 PlanePoint trilaterate(const TrilaterationInput &in);
+
+// How far the point lies from each of the three circles: its distance to point i minus the
+// magnitude of r_i (a negative distance acts like its positive value). All three are 0 up to
+// rounding when the distances fit one point; positive outside a circle, negative inside.
+std::array<double, 3> circleMisfits(const TrilaterationInput &in, PlanePoint p);

@@ -3,13 +3,13 @@
 #include "views/CatalogueText.h"
 #include "views/HerbListOrder.h"
 
+#include "common/AsciiCase.h"
 #include "common/FailureHandler.h"
 #include "data/MemTable.h"
 
 #include <QStringList>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <string_view>
 
@@ -70,12 +70,7 @@ void HerbListModel::findFields() {
     for (std::size_t c = 0; c < Columns.size(); ++c) {
         const std::string_view wanted = Columns[c].field;
         for (std::size_t f = 0; f < defs.size(); ++f) {
-            const std::string &name = defs[f].name;
-            if (name.size() == wanted.size() &&
-                std::equal(name.begin(), name.end(), wanted.begin(), [](char a, char b) {
-                    return std::tolower(static_cast<unsigned char>(a)) ==
-                           std::tolower(static_cast<unsigned char>(b));
-                })) {
+            if (equalsIgnoringAsciiCase(defs[f].name, wanted)) {
                 m_fields[c] = static_cast<int>(f);
                 break;
             }

@@ -7,12 +7,15 @@
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
+#include "widgets/ListAccessible.h"
 #include "widgets/Shader.h"
 #include "widgets/SpinEdits.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QCompleter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QLocale>
 #include <QStringListModel>
@@ -90,6 +93,46 @@ QString twoDecimals(double value) {
 
 QString integer(std::int64_t value) {
     return QString::fromStdString(formatInteger(value));
+}
+
+// An input's name as a user reads it: the label beside it without its colon, followed by the
+// group where the label alone is ambiguous.
+QString nameOf(const QLabel *label, const QString &group = {}) {
+    QString name = label->text();
+    if (name.endsWith(u':'))
+        name.chop(1);
+    if (!group.isEmpty())
+        name += QStringLiteral(", ") + group;
+    return name;
+}
+
+// Return in one of a tool's inputs runs the tool, as its button does, once the input has taken
+// the typed text; the button tells which tool it runs by the heading of the tool's box.
+void runsOnReturn(const QLabel *heading, SmoothButton *button,
+                  std::initializer_list<QWidget *> inputs) {
+    button->setAccessibleDescription(heading->text());
+    for (QWidget *input : inputs)
+        QObject::connect(input->findChild<QLineEdit *>(), &QLineEdit::returnPressed, button,
+                         &SmoothButton::click);
+}
+
+// Shows a tool's result. The label's accessible name is its text; assistive technology hears of
+// every completed tool, also when the result is the one shown before.
+void showResult(QLabel *label, const QString &text) {
+    if (label->text() != text) {
+        label->setText(text); // a label announces its new text as a change of its name
+        return;
+    }
+    QAccessibleEvent shown(label, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&shown);
+}
+
+// The tooltip of the position: how far the point is off each given distance.
+QString misfitsText(const std::array<double, 3> &misfits) {
+    QString text = QStringLiteral("Distance to each point minus the given distance:");
+    for (std::size_t i = 0; i < misfits.size(); ++i)
+        text += QStringLiteral("\nHerb %1: %2").arg(i + 1).arg(twoDecimals(misfits[i]));
+    return text;
 }
 
 } // namespace
@@ -176,6 +219,14 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
+    runsOnReturn(Label7, bCalculateDistPot, {seDuration1, seDuration2});
+    runsOnReturn(Label28, bCalcPotency, {sePDuration, sePDistance});
+    runsOnReturn(Label31, bCalcDistance, {cbIngredient1, cbIngredient2});
+    runsOnReturn(Label8, bCalculatePos,
+                 {seXCoord1, seYCoord1, seDistance1, seXCoord2, seYCoord2, seDistance2, seXCoord3,
+                  seYCoord3, seDistance3});
+    nameInputs();
+
     connectHandler(bCalculateDistPot, &SmoothButton::clicked, this,
                    [this] { bCalculateDistPotClick(); });
     connectHandler(bCalcPotency, &SmoothButton::clicked, this, [this] { bCalcPotencyClick(); });
@@ -183,6 +234,31 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
     connectHandler(bCalculatePos, &SmoothButton::clicked, this, [this] { bCalculatePosClick(); });
 
     runHandler([this] { FormCreate(); });
+}
+
+void TCalculate::nameInputs() {
+    seDuration1->setAccessibleName(nameOf(Label1, Label7->text()));
+    seDuration2->setAccessibleName(nameOf(Label2));
+    sePDuration->setAccessibleName(nameOf(Label22, Label28->text()));
+    sePDistance->setAccessibleName(nameOf(Label25));
+    setListName(cbIngredient1, nameOf(Label26));
+    setListName(cbIngredient2, nameOf(Label30));
+    for (QWidget *duration : {seDuration1, seDuration2, sePDuration})
+        duration->setAccessibleDescription(Label4->text());
+    const struct {
+        QLabel *caption;
+        QLabel *x, *y, *r;
+        FloatSpinEdit *xEdit, *yEdit, *rEdit;
+    } herbs[] = {{Label10, Label9, Label11, Label12, seXCoord1, seYCoord1, seDistance1},
+                 {Label14, Label13, Label15, Label16, seXCoord2, seYCoord2, seDistance2},
+                 {Label18, Label17, Label19, Label20, seXCoord3, seYCoord3, seDistance3}};
+    for (const auto &h : herbs) {
+        // the caption "Herb 1 Values" names its group "Herb 1"
+        const QString group = h.caption->text().section(u' ', 0, 1);
+        h.xEdit->setAccessibleName(nameOf(h.x, group));
+        h.yEdit->setAccessibleName(nameOf(h.y, group));
+        h.rEdit->setAccessibleName(nameOf(h.r, group));
+    }
 }
 
 void TCalculate::FormCreate() {
@@ -201,19 +277,21 @@ void TCalculate::FormCreate() {
 void TCalculate::FormShow() {
     for (QLabel *l : {Label3, Label6, Label21, Label23, Label27})
         l->clear();
+    Label21->setToolTip(QString());
 }
 
 void TCalculate::bCalculateDistPotClick() {
     const std::int32_t d6 = seDuration1->Value();
     const std::int32_t d13 = seDuration2->Value();
     const std::int32_t potency = potencyFromDurations(d6, d13);
-    Label3->setText(QStringLiteral("Potency = ") + integer(potency));
-    Label6->setText(QStringLiteral("Distance = ") + twoDecimals(distanceFromPotency(potency, d6)));
+    showResult(Label3, QStringLiteral("Potency = ") + integer(potency));
+    showResult(Label6,
+               QStringLiteral("Distance = ") + twoDecimals(distanceFromPotency(potency, d6)));
 }
 
 void TCalculate::bCalcPotencyClick() {
     const std::int32_t potency = potencyFromDistance(sePDuration->Value(), sePDistance->Value());
-    Label23->setText(QStringLiteral("Potency: ") + integer(potency));
+    showResult(Label23, QStringLiteral("Potency: ") + integer(potency));
 }
 
 int TCalculate::selectedIndex(const QComboBox &list) {
@@ -235,7 +313,7 @@ void TCalculate::bCalcDistanceClick() {
         return;
     const std::int64_t distance =
         ingredientDistance(HerbPos[std::size_t(i1)], HerbPos[std::size_t(i2)]);
-    Label27->setText(QStringLiteral("Distance: ") + integer(distance));
+    showResult(Label27, QStringLiteral("Distance: ") + integer(distance));
 }
 
 void TCalculate::bCalculatePosClick() {
@@ -251,6 +329,7 @@ void TCalculate::bCalculatePosClick() {
     in.y1 = seYCoord1->Value();
     in.r1 = seDistance1->Value();
     const PlanePoint p = trilaterate(in);
-    Label21->setText(QStringLiteral("X: ") + twoDecimals(p.X) + QStringLiteral("   Y: ") +
-                     twoDecimals(p.Y));
+    Label21->setToolTip(misfitsText(circleMisfits(in, p)));
+    showResult(Label21, QStringLiteral("X: ") + twoDecimals(p.X) + QStringLiteral("   Y: ") +
+                            twoDecimals(p.Y));
 }

@@ -70,6 +70,9 @@ protected:
     void FormShow() override;
 
 private:
+    // Names each input after its label, for assistive technology.
+    void nameInputs();
+
     void FormCreate();
     void bCalculateDistPotClick();
     void bCalcPotencyClick();

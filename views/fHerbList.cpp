@@ -167,12 +167,9 @@ THerbList::THerbList(TSystemDB &db, QWidget *parent)
 
 void THerbList::FormCreate() {
     const HerbListModel::Reload reload(*DataSource1);
-    tIngredients.close();
-    tIngredients.empty();
-    tIngredients.open();
     DBCtrlGrid1->setEmptyText(QStringLiteral("No ingredients loaded\n%1")
                                   .arg(QDir::current().absoluteFilePath(QLatin1String(HerbsFile))));
-    m_db.sfCSV.loadFromFile(tIngredients, HerbsFile);
+    loadTable(tIngredients, m_db.sfCSV, HerbsFile);
 
     const Field herbX = tIngredients.fieldByName("HerbX");
     const Field herbY = tIngredients.fieldByName("HerbY");

@@ -5,6 +5,7 @@
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
+#include "widgets/ListAccessible.h"
 #include "widgets/Shader.h"
 
 #include <QComboBox>
@@ -130,11 +131,13 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
                                            "QComboBox { border: 1px solid gray;"
                                            " padding-left: 3px; }")
                                 .arg(qColor(baseListColor(s + 1)).name()));
+        setListName(list, QStringLiteral("Base %1").arg(s + 1));
         cbBase[s] = list;
     }
     for (int k = 0; k < IngredientSlotCount; ++k) {
         const QByteArray name = "cbIngredient" + QByteArray::number(k + 1);
         cbIngredient[k] = dropDown(Shader17, name.constData(), QRect(16, 260 + 24 * k, 205, 21));
+        setListName(cbIngredient[k], QStringLiteral("Ingredient %1").arg(k + 1));
     }
     // Made after the lists, so that it outlives them.
     auto *listStyle = new DropDownStyle;

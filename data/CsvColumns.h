@@ -1,0 +1,31 @@
+#pragma once
+
+// The column map of a load: for each column position of a data line, the field its text goes to,
+// and whether the text can go straight into the row of a dense table (a text without escapes
+// into an inline text slot, a plain decimal into a 32-bit integer slot, a plain decimal fraction
+// into a double slot) instead of taking the general conversion.
+
+#include "data/MemTable.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+enum class Direct : std::uint8_t { None, Text, Int32, Double };
+
+struct Column {
+    Field field;
+    FieldFamily family;
+    bool decodesEscapes; // a text type that decodes "%" escapes
+    bool takesValues;    // only fields of the kind Data receive values
+    Direct direct;
+    bool shared; // an earlier column goes to the same field
+    std::uint32_t offset;
+    std::uint32_t width;
+    std::size_t nullByte; // where the row marks the field as holding a value
+    std::byte nullBit;
+};
+
+// Position i goes to the first field with the display name of field i, ignoring the case of the
+// letters. Fails with "Couldnt determine field count for load." when the table has no fields.
+std::vector<Column> columnMap(MemTable &table);

@@ -1,0 +1,230 @@
+#include "data/RowStore.h"
+
+#include "common/Failure.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include <sys/mman.h>
+
+namespace {
+
+constexpr std::size_t pageBytes = 16 * 1024;
+constexpr std::size_t slabBytes = 2 * 1024 * 1024;
+constexpr std::size_t pagesAlone = 32;
+constexpr std::size_t inlineTextLimit = 255;
+constexpr std::size_t denseRowLimit = 256;
+
+bool isDoubleFamily(FieldFamily f) {
+    return f == FieldFamily::Float || f == FieldFamily::Date || f == FieldFamily::Time ||
+           f == FieldFamily::DateTime;
+}
+
+// Heap bytes of a stored value beyond the string object itself.
+std::size_t heapBytes(const std::string &s) {
+    return s.capacity() > 15 ? s.capacity() + 1 : 0;
+}
+
+template <typename Cells> auto cellOf(Cells &cells, int f) {
+    return std::lower_bound(cells.begin(), cells.end(), f,
+                            [](const auto &c, int v) { return c.first < v; });
+}
+
+std::uint32_t sideIndex(const std::byte *slot) {
+    std::uint32_t index = 0;
+    std::memcpy(&index, slot, 4);
+    return index;
+}
+
+} // namespace
+
+void RowStore::layout(const std::vector<FieldDef> &defs, const std::string &owner) {
+    m_owner = owner;
+    m_slots.assign(defs.size(), Slot{});
+    std::size_t offset = (defs.size() + 7) / 8;
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+        const FieldFamily family = fieldFamily(defs[i].type);
+        Slot &s = m_slots[i];
+        if (isDoubleFamily(family))
+            s = {Storage::Double, 0, 8};
+        else if (family == FieldFamily::Int32)
+            s = {Storage::Int32, 0, 4};
+        else if (family == FieldFamily::Int64)
+            s = {Storage::Int64, 0, 8};
+        else if (family == FieldFamily::Bool)
+            s = {Storage::Bool, 0, 1};
+        else if (family == FieldFamily::Text && textCapacity(defs[i]) <= inlineTextLimit)
+            s = {Storage::Text, 0, static_cast<std::uint32_t>(textCapacity(defs[i]))};
+        else
+            s = {Storage::Side, 0, 4};
+        s.offset = static_cast<std::uint32_t>(std::min<std::size_t>(offset, UINT32_MAX));
+        s.fullInt32 = defs[i].type == FieldType::Integer || defs[i].type == FieldType::AutoInc;
+        offset += s.width;
+    }
+    m_rowSize = std::max<std::size_t>(offset, 1);
+    m_dense = m_rowSize <= denseRowLimit;
+    m_pageShift = 0;
+    while ((std::size_t{2} << m_pageShift) * m_rowSize <= pageBytes)
+        ++m_pageShift;
+    m_rowsPerPage = std::size_t{1} << m_pageShift;
+}
+
+void RowStore::Free::operator()(std::byte *p) const {
+    std::free(p);
+}
+
+std::byte *RowStore::newPage() {
+    const std::size_t bytes = m_rowsPerPage * m_rowSize;
+    const bool alone = m_pages.size() < pagesAlone;
+    if (alone || m_slabLeft < bytes) {
+        const std::size_t size = alone ? bytes : slabBytes;
+        auto *block = static_cast<std::byte *>(alone ? std::malloc(size)
+                                                     : std::aligned_alloc(slabBytes, size));
+        if (!block)
+            throw std::bad_alloc();
+        if (!alone)
+            ::madvise(block, size, MADV_HUGEPAGE);
+        m_blocks.emplace_back(block);
+        m_blockBytes += size;
+        m_slabLeft = size;
+    }
+    std::byte *page = m_blocks.back().get() + (alone ? 0 : slabBytes - m_slabLeft);
+    m_slabLeft -= bytes;
+    return page;
+}
+
+void RowStore::clear() {
+    m_pages.clear();
+    m_pages.shrink_to_fit();
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_blockBytes = m_slabLeft = 0;
+    m_side.clear();
+    m_side.shrink_to_fit();
+    m_sparse.clear();
+    m_sparse.shrink_to_fit();
+    m_sideBytes = m_sparseBytes = m_count = 0;
+}
+
+std::optional<std::string_view> RowStore::raw(std::size_t r, int f) const {
+    if (!m_dense) {
+        const Cells &cells = m_sparse[r];
+        const auto it = cellOf(cells, f);
+        if (it == cells.end() || it->first != f)
+            return std::nullopt;
+        return std::string_view(it->second);
+    }
+    const std::byte *p = row(r);
+    const auto fi = static_cast<std::size_t>(f);
+    if ((std::to_integer<unsigned>(p[fi / 8]) & (1u << (fi % 8))) == 0)
+        return std::nullopt;
+    const Slot &s = m_slots[fi];
+    const char *data = reinterpret_cast<const char *>(p + s.offset);
+    switch (s.storage) {
+    case Storage::Text:
+        return std::string_view(data, ::strnlen(data, s.width));
+    case Storage::Side:
+        return std::string_view(m_side[sideIndex(p + s.offset)]);
+    default:
+        return std::string_view(data, s.width);
+    }
+}
+
+void RowStore::clearRaw(std::size_t r, int f) {
+    if (!m_dense) {
+        Cells &cells = m_sparse[r];
+        const auto it = cellOf(cells, f);
+        if (it != cells.end() && it->first == f) {
+            m_sparseBytes -= heapBytes(it->second);
+            cells.erase(it);
+        }
+        return;
+    }
+    std::byte *p = row(r);
+    const auto fi = static_cast<std::size_t>(f);
+    const auto bit = static_cast<std::byte>(1u << (fi % 8));
+    const Slot &s = m_slots[fi];
+    if (s.storage == Storage::Side && (p[fi / 8] & bit) != std::byte{0}) {
+        std::string &value = m_side[sideIndex(p + s.offset)];
+        m_sideBytes -= heapBytes(value);
+        std::string().swap(value);
+    }
+    p[fi / 8] &= ~bit;
+}
+
+void RowStore::setRaw(std::size_t r, int f, std::string_view bytes) {
+    if (!m_dense) {
+        Cells &cells = m_sparse[r];
+        auto it = cellOf(cells, f);
+        if (it != cells.end() && it->first == f) {
+            m_sparseBytes -= heapBytes(it->second);
+            it->second.assign(bytes);
+        } else {
+            it = cells.emplace(it, f, std::string(bytes));
+        }
+        m_sparseBytes += heapBytes(it->second);
+        return;
+    }
+    std::byte *p = row(r);
+    const auto fi = static_cast<std::size_t>(f);
+    const auto bit = static_cast<std::byte>(1u << (fi % 8));
+    const bool had = (p[fi / 8] & bit) != std::byte{0};
+    const Slot &s = m_slots[fi];
+    char *data = reinterpret_cast<char *>(p + s.offset);
+    p[fi / 8] |= bit;
+    switch (s.storage) {
+    case Storage::Text:
+        std::memcpy(data, bytes.data(), std::min<std::size_t>(bytes.size(), s.width));
+        if (bytes.size() < s.width)
+            std::memset(data + bytes.size(), 0, s.width - bytes.size());
+        break;
+    case Storage::Side:
+        if (had) {
+            std::string &value = m_side[sideIndex(p + s.offset)];
+            m_sideBytes -= heapBytes(value);
+            value.assign(bytes);
+            m_sideBytes += heapBytes(value);
+        } else {
+            if (m_side.size() >= UINT32_MAX)
+                throw Failure(m_owner + ": Out of memory");
+            const auto index = static_cast<std::uint32_t>(m_side.size());
+            m_side.emplace_back(bytes);
+            m_sideBytes += heapBytes(m_side.back());
+            std::memcpy(data, &index, 4);
+        }
+        break;
+    default:
+        std::memcpy(data, bytes.data(), std::min<std::size_t>(bytes.size(), s.width));
+        break;
+    }
+}
+
+void RowStore::appendRow() {
+    if (m_dense) {
+        if (m_count == m_pages.size() * m_rowsPerPage)
+            m_pages.push_back(newPage());
+        std::memset(row(m_count), 0, m_rowSize);
+    } else {
+        m_sparse.emplace_back();
+    }
+    ++m_count;
+}
+
+void RowStore::dropLastRow(std::size_t sideMark) {
+    if (!m_dense) {
+        for (const auto &cell : m_sparse.back())
+            m_sparseBytes -= heapBytes(cell.second);
+        m_sparse.pop_back();
+    }
+    --m_count;
+    for (std::size_t i = sideMark; i < m_side.size(); ++i)
+        m_sideBytes -= heapBytes(m_side[i]);
+    m_side.resize(sideMark);
+}
+
+std::size_t RowStore::memoryUsage() const {
+    return m_blockBytes + m_pages.capacity() * sizeof(m_pages[0]) +
+           m_blocks.capacity() * sizeof(m_blocks[0]) + m_side.capacity() * sizeof(std::string) +
+           m_sideBytes + m_sparse.capacity() * sizeof(Cells) + m_sparseBytes;
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+// The records of a table, each a row of field values that are stored or empty. A table with
+// narrow records keeps each as one fixed-size row in pages of about 16 KiB: a bitmap of the fields
+// that hold a value, then each field's slot (inline text of the field's size, an 8-byte double, a
+// 4- or 8-byte integer, one byte for a boolean, or the 4-byte index of a value in the side store
+// for texts too long to inline and for blobs). Wide records (a table defined by a file) would make
+// every record as large as all its fields together, so they are kept sparse instead: each record
+// holds only the values it has, as (field, bytes) pairs.
+
+#include "data/FieldType.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+enum class Storage : std::uint8_t { Text, Side, Double, Int32, Int64, Bool };
+
+struct Slot {
+    Storage storage = Storage::Text;
+    std::uint32_t offset = 0;
+    std::uint32_t width = 0;
+    bool fullInt32 = false; // an integer field that takes the whole signed 32-bit range
+};
+
+class RowStore {
+public:
+    // Lays the rows out for these fields; the store must hold no rows. owner prefixes the
+    // store's failure messages.
+    void layout(const std::vector<FieldDef> &defs, const std::string &owner);
+    void clear(); // all rows gone, their memory released
+
+    bool dense() const { return m_dense; }
+    std::size_t count() const { return m_count; }
+    const Slot &slot(int f) const { return m_slots[static_cast<std::size_t>(f)]; }
+    std::size_t fieldCount() const { return m_slots.size(); }
+
+    // A dense row's bytes.
+    std::byte *row(std::size_t r) const {
+        return m_pages[r >> m_pageShift] + (r & (m_rowsPerPage - 1)) * m_rowSize;
+    }
+    // Marks a field of a dense row as holding a value.
+    static void markStored(std::byte *row, int f) {
+        const auto fi = static_cast<std::size_t>(f);
+        row[fi / 8] |= static_cast<std::byte>(1u << (fi % 8));
+    }
+
+    // The stored bytes of a field, or nothing when it is empty.
+    std::optional<std::string_view> raw(std::size_t r, int f) const;
+    void clearRaw(std::size_t r, int f);
+    void setRaw(std::size_t r, int f, std::string_view bytes);
+    // A value of fixed width (a number or a boolean).
+    template <typename T> void setFixed(std::size_t r, int f, T value) {
+        if (!m_dense) {
+            setRaw(r, f, {reinterpret_cast<const char *>(&value), sizeof(T)});
+            return;
+        }
+        std::byte *p = row(r);
+        markStored(p, f);
+        std::memcpy(p + m_slots[static_cast<std::size_t>(f)].offset, &value, sizeof(T));
+    }
+
+    void appendRow(); // a new last row, all fields empty
+    // Drops the last row, with the side values stored from sideMark on.
+    void dropLastRow(std::size_t sideMark);
+    std::size_t sideCount() const { return m_side.size(); }
+
+    std::size_t memoryUsage() const;
+
+private:
+    using Cells = std::vector<std::pair<int, std::string>>;
+
+    std::string m_owner;
+    std::vector<Slot> m_slots;
+    bool m_dense = true;
+    std::size_t m_rowSize = 0;
+    unsigned m_pageShift = 0; // a page holds 2^pageShift rows
+    std::size_t m_rowsPerPage = 1;
+
+    struct Free {
+        void operator()(std::byte *p) const;
+    };
+    std::byte *newPage();
+
+    std::vector<std::byte *> m_pages;
+    // What holds the pages: the first ones each alone, the later ones carved from 2 MiB slabs that
+    // the system may back with one huge page each, saving a page fault per 4 KiB.
+    std::vector<std::unique_ptr<std::byte[], Free>> m_blocks;
+    std::size_t m_blockBytes = 0;
+    std::size_t m_slabLeft = 0;
+    std::vector<std::string> m_side;
+    std::size_t m_sideBytes = 0;
+    std::vector<Cells> m_sparse;
+    std::size_t m_sparseBytes = 0;
+    std::size_t m_count = 0;
+};

@@ -1,0 +1,183 @@
+// The loader: a failing record stops the load, other field types, the list view's table.
+
+#include "CsvFixture.h"
+#include "data/dSystemDB.h"
+
+#include <QTest>
+
+class TestCsvFormat : public QObject {
+    Q_OBJECT
+private slots:
+    void failureKeepsEarlierRecords_data();
+    void failureKeepsEarlierRecords();
+    void otherTypes_data();
+    void otherTypes();
+    void listViewTable();
+    void failureDetail_data();
+    void failureDetail();
+};
+
+void TestCsvFormat::failureKeepsEarlierRecords_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("letters in the sixth column")
+        << fullLine + "\nBad,Fish,1.5,2.5,40,strong,1,2,3,4,5,6\nNever,Herb,1,1,1,1,1,1,1,1,1,1"
+        << "'strong' is not a valid integer value for field 'HerbStr'"
+        << QStringList{fullRecord, "Bad|Fish|1.5|2.5|40|~|~|~|~|~|~|~"};
+    QTest::newRow("bad coordinate on the first line")
+        << QByteArray("Bad,Fish,east,2.5\n") + fullLine
+        << "'east' is not a valid floating point value for field 'HerbX'"
+        << QStringList{"Bad|Fish|~|~|~|~|~|~|~|~|~|~"};
+}
+
+void TestCsvFormat::failureKeepsEarlierRecords() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, failure);
+    QFETCH(QStringList, rows);
+    const LoadResult r = loadIngredients(bytes);
+    QCOMPARE(r.failure, failure);
+    QCOMPARE(r.rows, rows);
+
+    // The record the load stopped in was posted: a cancel right after the load keeps it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Herbs.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    TSystemDB db;
+    QVERIFY_THROWS_EXCEPTION(Failure, loadTable(db.tIngredients, db.sfCSV, path.toStdString()));
+    db.tIngredients.cancel();
+    QCOMPARE(records(db.tIngredients), rows);
+}
+
+void TestCsvFormat::otherTypes_data() {
+    QTest::addColumn<QByteArray>("definition");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("boolean true string")
+        << QByteArray("Boolean,0") << QByteArray("False") << "True" << QString();
+    QTest::newRow("boolean other text")
+        << QByteArray("Boolean,0") << QByteArray("True") << "False" << QString();
+    QTest::newRow("boolean case") << QByteArray("Boolean,0") << QByteArray("false") << "False"
+                                  << QString();
+    QTest::newRow("bytes six-bit")
+        << QByteArray("Bytes,3") << QByteArray("!)T0") << "ABC" << QString();
+    QTest::newRow("blob six-bit partial")
+        << QByteArray("Blob,0") << QByteArray("!)T") << "AB" << QString();
+    QTest::newRow("memo escapes") << QByteArray("Memo,0") << QByteArray("a%nb%%") << "a\nb%"
+                                  << QString();
+    QTest::newRow("bytes cut at their size")
+        << QByteArray("Bytes,2") << QByteArray("!)T0") << "AB" << QString();
+    QTest::newRow("string without a size keeps 20 characters")
+        << QByteArray("String,0") << QByteArray(25, 's') << QString(20, 's') << QString();
+    QTest::newRow("bytes six-bit even first byte")
+        << QByteArray("Bytes,3") << QByteArray("\")T0") << "BBC" << QString();
+    QTest::newRow("fixed char escapes")
+        << QByteArray("FixedChar,5") << QByteArray("a%%b") << "a%b" << QString();
+    QTest::newRow("fixed char cut")
+        << QByteArray("FixedChar,3") << QByteArray("abcdef") << "abc" << QString();
+    QTest::newRow("large integer")
+        << QByteArray("LargeInt,0") << QByteArray("9000000000") << "9000000000" << QString();
+    QTest::newRow("small integer out of range")
+        << QByteArray("SmallInt,0") << QByteArray("40000") << "~"
+        << "40000 is not a valid value for field 'F'. The allowed range is -32768 to 32767";
+    QTest::newRow("word") << QByteArray("Word,0") << QByteArray("$FFFF") << "65535" << QString();
+    QTest::newRow("auto increment bad") << QByteArray("AutoInc,0") << QByteArray("1x") << "~"
+                                        << "'1x' is not a valid integer value for field 'F'";
+    QTest::newRow("currency") << QByteArray("Currency,0") << QByteArray("12.5") << "12.5"
+                              << QString();
+    QTest::newRow("bcd comma splits the column")
+        << QByteArray("BCD,0") << QByteArray("1,5") << "1" << QString();
+    QTest::newRow("date") << QByteArray("Date,0") << QByteArray("21/12/2026") << "21/12/2026"
+                          << QString();
+    QTest::newRow("date as a plain number") << QByteArray("Date,0") << QByteArray("45000") << "~"
+                                            << "'45000' is not a valid date";
+    QTest::newRow("date invalid") << QByteArray("Date,0") << QByteArray("31/02/2026") << "~"
+                                  << "'31/02/2026' is not a valid date";
+    QTest::newRow("time") << QByteArray("Time,0") << QByteArray("13:45:10") << "13:45:10"
+                          << QString();
+    QTest::newRow("date and time") << QByteArray("DateTime,0") << QByteArray("01/03/1900 06:00")
+                                   << "01/03/1900 06:00:00" << QString();
+}
+
+void TestCsvFormat::otherTypes() {
+    QFETCH(QByteArray, definition);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, stored);
+    QFETCH(QString, failure);
+    TSystemDB db;
+    const LoadResult r =
+        loadBytes(db, db.tIngredients,
+                  "@@TABLEDEF START@@\nF=" + definition + ",,,5\n@@TABLEDEF END@@\n" + text + "\n");
+    QCOMPARE(r.failure, failure);
+    QCOMPARE(r.rows, failure.isEmpty() || stored != "~" ? QStringList{stored} : QStringList{});
+}
+
+void TestCsvFormat::listViewTable() {
+    MemTable t("tIngredients", listFields());
+    t.open();
+    TSystemDB db;
+    const LoadResult r = loadBytes(db, t, fullLine + "\n");
+    QCOMPARE(r.failure, QString());
+    QCOMPARE(r.rows, QStringList{fullRecord + "|~|~"});
+}
+
+void TestCsvFormat::failureDetail_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("detail");
+    const QString notRead = ". The lines after it were not read.";
+    const QByteArray good = "Ash,Herb,1,2,3,4,5,6,7,8,9,10\r\n";
+    QTest::newRow("bad float") << good.repeated(5) + "Letter Root,Herb,abc,2,3,4,5,6,7,8,9,10\r\n" +
+                                      good
+                               << "'abc' is not a valid floating point value for field 'HerbX'"
+                               << "Herbs.csv, line 6, ingredient \"Letter Root\", column 3 (X)" +
+                                      notRead;
+    QTest::newRow("bad integer") << good + "Oakmoss,Herb,1,2,3,strong,5\r\n"
+                                 << "'strong' is not a valid integer value for field 'HerbStr'"
+                                 << "Herbs.csv, line 2, ingredient \"Oakmoss\", column 6 (STR)" +
+                                        notRead;
+    QTest::newRow("record without a name")
+        << QByteArray(",Herb,1,2,3.5")
+        << "'3.5' is not a valid integer value for field 'HerbPotency'"
+        << "Herbs.csv, line 1, column 5 (Potency)" + notRead;
+    // Blank lines count as an editor counts them: CR LF once, a lone CR or LF once each.
+    QTest::newRow("blank lines and mixed line ends")
+        << QByteArray("\r\n\nAsh,Herb\r\rBee,Herb,1,y")
+        << "'y' is not a valid floating point value for field 'HerbY'"
+        << "Herbs.csv, line 5, ingredient \"Bee\", column 4 (Y)" + notRead;
+    QTest::newRow("last line without line end")
+        << good + "Sage,Herb,1,2,3,4,5,6,7,8,9,1x"
+        << "'1x' is not a valid integer value for field 'HerbPer'"
+        << "Herbs.csv, line 2, ingredient \"Sage\", column 12 (PER)" + notRead;
+    QTest::newRow("definition section shifts the lines")
+        << QByteArray("@@FILE VERSION@@,251\n@@TABLEDEF START@@\nHerbName=String,30,,,30\n"
+                      "Weight=Integer,0,,,5\n@@TABLEDEF END@@\nOak,7\nElm,heavy\n")
+        << "'heavy' is not a valid integer value for field 'Weight'"
+        << "Herbs.csv, line 7, ingredient \"Elm\", column 2 (Weight)" + notRead;
+    QTest::newRow("definition line")
+        << QByteArray("@@TABLEDEF START@@\nA=String,10,,,5\nB=Guid,1,,,5\n@@TABLEDEF END@@\n")
+        << "Unknown field type (Guid) in CSV file. (B=Guid)"
+        << "Herbs.csv, line 3" + notRead;
+    // Failures that are not about a line carry no detail.
+    QTest::newRow("section without end")
+        << QByteArray("@@TABLEDEF START@@\nA=String,10,,,5\n")
+        << "tIngredients: Cannot perform this operation on a closed dataset" << QString();
+    QTest::newRow("no fields") << QByteArray("@@TABLEDEF START@@\n@@TABLEDEF END@@\nx\n")
+                               << "Couldnt determine field count for load." << QString();
+}
+
+// The failure keeps its message; its detail tells where the reader stopped.
+void TestCsvFormat::failureDetail() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, failure);
+    QFETCH(QString, detail);
+    const LoadResult r = loadIngredients(bytes);
+    QCOMPARE(r.failure, failure);
+    QCOMPARE(r.detail, detail);
+}
+
+QTEST_GUILESS_MAIN(TestCsvFormat)
+#include "tst_data_csvformat.moc"

@@ -1,0 +1,95 @@
+// The line and field readers, through the real reader: line ends, blank lines, block boundaries and
+// field counts.
+
+#include "CsvFixture.h"
+
+#include <QTest>
+
+class TestCsvLines : public QObject {
+    Q_OBJECT
+private slots:
+    void lineEnds_data();
+    void lineEnds();
+    void fieldCounts_data();
+    void fieldCounts();
+    void otherRecordDelimiter();
+};
+
+void TestCsvLines::lineEnds_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("oakmossAt"); // the row of fullRecord, -1 for none
+    const QByteArray a = fullLine, b = "Ash,Other,1,2,3,4,5,6,7,8,9,10";
+    QTest::newRow("crlf") << a + "\r\n" + b + "\r\n" << 2 << 0;
+    QTest::newRow("lf") << a + "\n" + b + "\n" << 2 << 0;
+    QTest::newRow("cr") << a + "\r" + b + "\r" << 2 << 0;
+    QTest::newRow("mixed") << a + "\n\r" + b + "\r\n" << 2 << 0;
+    QTest::newRow("nul ends a line") << a + QByteArray("\0", 1) + b << 2 << 0;
+    QTest::newRow("blank lines first and between") << "\r\n\n\r\n" + a + "\r\n\r\n\n\n" + b + "\n\n"
+                                                   << 2 << 0;
+    QTest::newRow("no final line end") << a + "\r\n" + b << 2 << 0;
+    QTest::newRow("empty file") << QByteArray() << 0 << -1;
+    QTest::newRow("only line ends") << QByteArray("\r\n\n\r\r\n\0\n", 8) << 0 << -1;
+
+    // The first line's CR is the last byte of the first 8192-byte block and its LF the first of
+    // the next; then a line that starts 2 bytes before the end of the first block.
+    const QByteArray tail = ",Herb,1,2,3,4,5,6,7,8,9,10";
+    QTest::newRow("line end across block boundary")
+        << QByteArray(8191 - tail.size(), 'x') + tail + "\r\n" + b << 2 << -1;
+    QTest::newRow("line across block boundary")
+        << QByteArray(8189, ' ') + "\n" + a + "\n" + b << 3 << 1;
+}
+
+void TestCsvLines::lineEnds() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, count);
+    QFETCH(int, oakmossAt);
+    const LoadResult r = loadIngredients(bytes);
+    QCOMPARE(r.failure, QString());
+    QCOMPARE(r.rows.size(), count);
+    if (count >= 2)
+        QCOMPARE(r.rows.last(), "Ash|Other|1|2|3|4|5|6|7|8|9|10");
+    if (oakmossAt >= 0)
+        QCOMPARE(r.rows.at(oakmossAt), fullRecord);
+}
+
+void TestCsvLines::fieldCounts_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("record");
+    QTest::newRow("twelve") << fullLine << fullRecord;
+    // The second 8192-byte block holds one byte only.
+    QTest::newRow("one byte in the last block") << QByteArray(8191, 'x') + "\nZ"
+                                                << "Z|~|~|~|~|~|~|~|~|~|~|~";
+    QTest::newRow("eleven") << QByteArray("Oakmoss,Herb,-540,1242.75,30,6,-11,9,14,9,-9")
+                            << "Oakmoss|Herb|-540|1242.75|30|6|-11|9|14|9|-9|~";
+    QTest::newRow("thirteen ignores the last") << fullLine + ",not a number" << fullRecord;
+    QTest::newRow("delimiters only") << QByteArray(",,,,,,,,,,,") << "~|~|~|~|~|~|~|~|~|~|~|~";
+    QTest::newRow("one field") << QByteArray("Lone") << "Lone|~|~|~|~|~|~|~|~|~|~|~";
+    QTest::newRow("empty middle") << QByteArray("A,,1,,2") << "A|~|1|~|2|~|~|~|~|~|~|~";
+    QTest::newRow("quotes are ordinary")
+        << QByteArray("\"Oak, moss\"") << "\"Oak| moss\"|~|~|~|~|~|~|~|~|~|~";
+    QTest::newRow("blanks belong to the text")
+        << QByteArray(" Oak moss , Herb") << " Oak moss | Herb|~|~|~|~|~|~|~|~|~|~";
+    QTest::newRow("file version after data is data")
+        << QByteArray("A,Herb\n@@FILE VERSION@@,251") << "@@FILE VERSION@@|251|~|~|~|~|~|~|~|~|~|~";
+}
+
+void TestCsvLines::fieldCounts() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, record);
+    const LoadResult r = loadIngredients(line);
+    QCOMPARE(r.failure, QString());
+    QCOMPARE(r.rows.last(), record);
+}
+
+// A record delimiter that is not a line end also ends a field, and the read goes on past it.
+void TestCsvLines::otherRecordDelimiter() {
+    TSystemDB db;
+    db.sfCSV.csvRecordDelimiter = ';';
+    const LoadResult r = loadBytes(db, db.tIngredients, "Ash;Herb,1;2\n", Load::Sequence);
+    QCOMPARE(r.failure, QString());
+    QCOMPARE(r.rows, QStringList{"Ash|Herb|1|2|~|~|~|~|~|~|~|~"});
+}
+
+QTEST_GUILESS_MAIN(TestCsvLines)
+#include "tst_data_csvlines.moc"

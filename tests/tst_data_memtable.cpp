@@ -1,0 +1,346 @@
+// The table: its cursor, open and closed states, edit states, field lookup, text limits and row
+// storage.
+
+#include "CsvFixture.h"
+#include "common/Failure.h"
+#include "data/dSystemDB.h"
+
+#include <QTest>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+// A line whose HerbX column holds the given text (other columns fixed).
+QByteArray lineWithX(const QByteArray &x) {
+    return "N,Herb," + x + ",1,2,3,4,5,6,7,8,9\n";
+}
+
+void appendRecord(MemTable &table, const char *name, double x) {
+    table.append();
+    table.fieldByName("HerbName").setString(name);
+    table.fieldByName("HerbX").setFloat(x);
+    table.post();
+}
+
+// Fills every field of count new records: the texts thirty characters long, the numbers i.
+void fillRecords(MemTable &t, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        t.append();
+        for (int f = 0; f < t.fieldCount(); ++f) {
+            Field field = t.field(f);
+            if (f < 2)
+                field.setString("A name of thirty characters..");
+            else
+                field.setInteger(static_cast<std::int64_t>(i));
+        }
+        t.post();
+    }
+}
+
+// The resident memory of this process.
+qint64 residentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            qint64 kib = 0;
+            status >> kib;
+            return kib;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestMemTable : public QObject {
+    Q_OBJECT
+private slots:
+    void cursor();
+    void closedTable();
+    void fieldByName();
+    void readRounding_data();
+    void readRounding();
+    void textFieldLimits_data();
+    void textFieldLimits();
+    void editAndPost();
+    void closeEmptyOpen();
+    void compactStorage();
+    void closeReleasesMemory();
+    void writesNeedEditOrInsert();
+    void setStringConverts_data();
+    void setStringConverts();
+};
+
+void TestMemTable::cursor() {
+    TSystemDB db;
+    MemTable &t = db.tIngredients;
+    t.open();
+    t.first();
+    QVERIFY(t.eof()); // an empty table: the readers' loops do not run
+    QCOMPARE(t.fieldByName("HerbName").asString(), std::string());
+
+    appendRecord(t, "A", 1);
+    appendRecord(t, "B", 2);
+    t.first();
+    QVERIFY(!t.eof());
+    QCOMPARE(t.fieldByName("HerbName").asString(), "A");
+    t.next();
+    QVERIFY(!t.eof());
+    QCOMPARE(t.fieldByName("HerbName").asString(), "B");
+    t.next();
+    QVERIFY(t.eof());
+    QCOMPARE(t.recNo(), std::size_t{1});
+    QCOMPARE(t.fieldByName("HerbName").asString(), "B"); // the cursor stays on the last record
+    t.first();
+    QVERIFY(!t.eof());
+    QCOMPARE(t.fieldByName("HerbName").asString(), "A");
+
+    t.next();
+    t.next(); // past the end
+    t.moveTo(0);
+    QVERIFY(!t.eof());
+    QCOMPARE(t.fieldByName("HerbName").asString(), "A");
+    t.moveTo(7); // out of range: stays
+    QCOMPARE(t.recNo(), std::size_t{0});
+}
+
+void TestMemTable::closedTable() {
+    TSystemDB db;
+    MemTable &t = db.tIngredients;
+    QVERIFY(!t.isOpen()); // closed when the data module is created
+    const std::string closed = "tIngredients: Cannot perform this operation on a closed dataset";
+    const auto failureOf = [](auto &&fn) -> std::string {
+        try {
+            fn();
+        } catch (const Failure &e) {
+            return e.what();
+        }
+        return "no failure";
+    };
+    QCOMPARE(failureOf([&] { t.first(); }), closed);
+    QCOMPARE(failureOf([&] { t.next(); }), closed);
+    QCOMPARE(failureOf([&] { t.moveTo(0); }), closed);
+    QCOMPARE(failureOf([&] { t.fieldByName("HerbName").asString(); }), closed);
+    QCOMPARE(failureOf([&] { t.fieldByName("HerbX").asInteger(0); }), closed);
+    QCOMPARE(failureOf([&] { t.append(); }), closed);
+    QCOMPARE(t.recordCount(), std::size_t{0});
+}
+
+void TestMemTable::fieldByName() {
+    TSystemDB db;
+    MemTable &t = db.tIngredients;
+    t.open();
+    appendRecord(t, "Frost Salt", 3);
+    t.first();
+    QCOMPARE(t.fieldByName("herbname").asString(), "Frost Salt");
+    QCOMPARE(t.fieldByName("HERBX").index(), 2);
+    try {
+        t.fieldByName("HerbColour");
+        QFAIL("no failure");
+    } catch (const Failure &e) {
+        QCOMPARE(std::string(e.what()), "tIngredients: Field 'HerbColour' not found");
+    }
+}
+
+void TestMemTable::readRounding_data() {
+    QTest::addColumn<QByteArray>("x");
+    QTest::addColumn<int>("asInteger");
+    QTest::addColumn<double>("asFloat");
+    QTest::newRow("half down to even") << QByteArray("12.5") << 12 << 12.5;
+    QTest::newRow("half up to even") << QByteArray("13.5") << 14 << 13.5;
+    QTest::newRow("minus half") << QByteArray("-0.5") << 0 << -0.5;
+    QTest::newRow("negative half to even") << QByteArray("-2.5") << -2 << -2.5;
+    QTest::newRow("negative half away") << QByteArray("-3.5") << -4 << -3.5;
+    QTest::newRow("just above half") << QByteArray("2.5000000001") << 3 << 2.5000000001;
+    // 0.49999999999999994 is the largest double below one half: a rounding through +0.5 and
+    // floor would give 1.
+    QTest::newRow("largest below half")
+        << QByteArray("0.49999999999999994") << 0 << 0.49999999999999994;
+    QTest::newRow("empty") << QByteArray("") << 0 << 0.0;
+}
+
+void TestMemTable::readRounding() {
+    QFETCH(QByteArray, x);
+    QFETCH(int, asInteger);
+    QFETCH(double, asFloat);
+    TSystemDB db;
+    db.tIngredients.open();
+    loadBytes(db, db.tIngredients, lineWithX(x));
+    MemTable &t = db.tIngredients;
+    t.first();
+    QCOMPARE(t.fieldByName("HerbX").asInteger(), asInteger);
+    QCOMPARE(t.fieldByName("HerbX").asFloat(), asFloat);
+    QCOMPARE(t.fieldByName("HerbX").asInteger(0), asInteger);
+}
+
+void TestMemTable::textFieldLimits_data() {
+    QTest::addColumn<QByteArray>("assigned");
+    QTest::addColumn<QByteArray>("nameStored");
+    QTest::addColumn<QByteArray>("typeStored");
+    const QByteArray thirtyFive = "Abcdefghij Klmnopqrst Uvwxyzabcd Efg";
+    QTest::newRow("long text cut") << thirtyFive << thirtyFive.left(30) << thirtyFive.left(10);
+    QTest::newRow("exact size kept")
+        << QByteArray("Mushroom10") << QByteArray("Mushroom10") << QByteArray("Mushroom10");
+    QTest::newRow("cut at nul") << QByteArray("Ab\0cd", 5) << QByteArray("Ab") << QByteArray("Ab");
+    QTest::newRow("blanks and bytes kept")
+        << QByteArray(" a  \xe9 ") << QByteArray(" a  \xe9 ") << QByteArray(" a  \xe9 ");
+}
+
+void TestMemTable::textFieldLimits() {
+    QFETCH(QByteArray, assigned);
+    QFETCH(QByteArray, nameStored);
+    QFETCH(QByteArray, typeStored);
+    TSystemDB db;
+    MemTable &t = db.tIngredients;
+    t.open();
+    t.append();
+    const std::string_view text(assigned.constData(), static_cast<std::size_t>(assigned.size()));
+    t.fieldByName("HerbName").setString(text);
+    t.fieldByName("HerbType").setString(text);
+    t.post();
+    t.first();
+    QCOMPARE(QByteArray::fromStdString(t.fieldByName("HerbName").asString()), nameStored);
+    QCOMPARE(QByteArray::fromStdString(t.fieldByName("HerbType").asString(0)), typeStored);
+}
+
+void TestMemTable::editAndPost() {
+    MemTable t("tIngredients", listFields());
+    t.open();
+    appendRecord(t, "A", 1.5);
+    appendRecord(t, "B", 2.5);
+    appendRecord(t, "C", -2.5);
+    for (t.first(); !t.eof(); t.next()) {
+        t.edit();
+        t.fieldByName("RoundX").setInteger(t.fieldByName("HerbX").asInteger());
+        t.post();
+    }
+    QCOMPARE(records(t),
+             QStringList({"A|~|1.5|~|~|~|~|~|~|~|~|~|2|~", "B|~|2.5|~|~|~|~|~|~|~|~|~|2|~",
+                          "C|~|-2.5|~|~|~|~|~|~|~|~|~|-2|~"}));
+
+    t.first();
+    t.edit();
+    t.fieldByName("HerbName").setString("Changed");
+    t.fieldByName("RoundY").setInteger(9);
+    t.cancel();
+    QCOMPARE(recordText(t), "A|~|1.5|~|~|~|~|~|~|~|~|~|2|~");
+    t.append();
+    t.fieldByName("HerbName").setString("Dropped");
+    t.cancel();
+    QCOMPARE(t.recordCount(), std::size_t{3});
+}
+
+void TestMemTable::closeEmptyOpen() {
+    TSystemDB db;
+    MemTable &t = db.tIngredients;
+    t.empty(); // no effect while closed
+    QVERIFY(!t.isOpen());
+    t.open();
+    t.append();
+    t.cancel(); // the only record dropped: the table is empty again
+    QVERIFY(t.eof());
+    QCOMPARE(t.recordCount(), std::size_t{0});
+    appendRecord(t, "A", 1);
+    appendRecord(t, "B", 1);
+    t.empty();
+    QVERIFY(t.isOpen());
+    QCOMPARE(t.recordCount(), std::size_t{0});
+    appendRecord(t, "C", 1);
+    t.close();
+    t.open();
+    QCOMPARE(t.recordCount(), std::size_t{0}); // closing discarded the records
+    QCOMPARE(t.fieldCount(), 12);
+}
+
+void TestMemTable::compactStorage() {
+    TSystemDB db;
+    MemTable &t = db.tIngredients;
+    t.open();
+    constexpr std::size_t count = 200'000;
+    fillRecords(t, count);
+    QVERIFY2(t.memoryUsage() <= count * 100, QByteArray::number(t.memoryUsage() / count));
+    QCOMPARE(t.fieldByName("HerbPer").asInteger(count - 1), static_cast<int>(count - 1));
+}
+
+void TestMemTable::closeReleasesMemory() {
+    // The list view fills a table of its own each time it opens: a close gives the rows back.
+    TSystemDB db;
+    MemTable &t = db.tIngredients;
+    t.open();
+    fillRecords(t, 200'000);
+    t.close();
+    const qint64 before = residentKiB();
+    for (int round = 0; round < 10; ++round) {
+        t.open();
+        fillRecords(t, 200'000);
+        t.close();
+    }
+    QVERIFY2(residentKiB() - before < 40 * 1024, QByteArray::number(residentKiB() - before));
+}
+
+void TestMemTable::writesNeedEditOrInsert() {
+    TSystemDB db;
+    MemTable &t = db.tIngredients;
+    t.open();
+    appendRecord(t, "A", 1);
+    t.first();
+    const auto failureOf = [](auto &&fn) -> std::string {
+        try {
+            fn();
+        } catch (const Failure &e) {
+            return e.what();
+        }
+        return "no failure";
+    };
+    const std::string browsing = "tIngredients: Dataset not in edit or insert mode";
+    QCOMPARE(failureOf([&] { t.fieldByName("HerbName").setString("B"); }), browsing);
+    QCOMPARE(failureOf([&] { t.fieldByName("HerbName").clear(); }), browsing);
+    QCOMPARE(failureOf([&] { t.fieldByName("HerbType").setBytes("Fish"); }), browsing);
+    QCOMPARE(failureOf([&] { t.fieldByName("HerbX").setFloat(2); }), browsing);
+    QCOMPARE(failureOf([&] { t.fieldByName("HerbStr").setInteger(3); }), browsing);
+    QCOMPARE(failureOf([&] { t.post(); }), browsing);
+    QCOMPARE(recordText(t), "A|~|1|~|~|~|~|~|~|~|~|~");
+}
+
+void TestMemTable::setStringConverts_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("stored"); // "~" for an empty field
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("float") << "HerbX" << QByteArray("12.5") << "12.5" << QString();
+    QTest::newRow("empty text empties a number") << "HerbX" << QByteArray() << "~" << QString();
+    QTest::newRow("hexadecimal integer") << "HerbStr" << QByteArray("$1F") << "31" << QString();
+    QTest::newRow("bad integer keeps the value")
+        << "HerbStr" << QByteArray("x") << "7"
+        << "'x' is not a valid integer value for field 'HerbStr'";
+}
+
+// Text assigned to a number field is converted by the number grammars.
+void TestMemTable::setStringConverts() {
+    QFETCH(QString, field);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, stored);
+    QFETCH(QString, failure);
+    TSystemDB db;
+    MemTable &t = db.tIngredients;
+    t.open();
+    t.append();
+    Field f = t.fieldByName(field.toStdString());
+    f.setInteger(7);
+    QString failed;
+    try {
+        f.setString(text.toStdString());
+    } catch (const Failure &e) {
+        failed = QString::fromStdString(e.what());
+    }
+    t.post();
+    QCOMPARE(failed, failure);
+    QCOMPARE(f.isNull() ? QStringLiteral("~") : QString::fromStdString(f.asString()), stored);
+}
+
+QTEST_GUILESS_MAIN(TestMemTable)
+#include "tst_data_memtable.moc"
