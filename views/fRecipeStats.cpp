@@ -2,6 +2,8 @@
 
 #include "data/dSystemDB.h"
 #include "views/CatalogueText.h"
+#include "views/FieldOnFirstRead.h"
+#include "views/ListSearch.h"
 #include "views/PlotHover.h"
 #include "views/RecipeCopy.h"
 #include "widgets/Controls.h"
@@ -20,6 +22,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 
 #include <cmath>
 #include <cstdlib>
@@ -91,6 +94,7 @@ QComboBox *dropDown(QWidget *parent, const char *name, QRect box) {
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     if (auto *view = qobject_cast<QListView *>(list->view()))
         view->setUniformItemSizes(true);
+    new ListSearch(list);
     return list;
 }
 
@@ -187,19 +191,28 @@ std::vector<QComboBox *> TRecipeStats::lists() const {
 }
 
 void TRecipeStats::FormCreate() {
-    // All 21 lists show the one shared model, so each step fills it once for all of them.
-    m_names->clear();
-    m_names->append("Not Used");
+    MemTable &table = m_db.tIngredients;
+    HerbPos.clear();
+    FieldOnFirstRead herbX(table, "HerbX"), herbY(table, "HerbY"), herbName(table, "HerbName");
     try {
-        HerbPos = buildHerbPos(m_db.tIngredients);
-        Field herbName = m_db.tIngredients.fieldByName("HerbName");
-        m_names->setTextLimit(textLimit(herbName.def()));
-        const std::size_t count = HerbPos.size();
-        for (std::size_t row = 0; row < count; ++row)
-            m_names->append(herbName.asString(row));
+        // All 21 lists show the one shared model, so each step fills it once for all of them.
+        const HerbNameModel::Filling filling(*m_names);
+        m_names->clear();
+        m_names->setLeadItem("Not Used");
+        table.first();
+        HerbPos.reserve(table.recordCount());
+        for (; !table.eof(); table.next()) {
+            THerbStruc &pos = HerbPos.emplace_back();
+            pos.X = herbX->asInteger();
+            pos.Y = herbY->asInteger();
+            m_names->setTextLimit(textLimit(herbName->def()));
+            m_names->append(herbName->asString());
+        }
     } catch (...) {
-        // The lists keep what was read, with nothing selected, as if the walk had stopped there.
+        // The lists keep what was read with nothing selected; the selections that would have run
+        // the recompute are never made.
         for (QComboBox *list : lists()) {
+            const QSignalBlocker quiet(list);
             list->setModel(m_names);
             list->setCurrentIndex(-1);
         }
