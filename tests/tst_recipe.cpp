@@ -485,6 +485,9 @@ void TestRecipe::slotColors() {
             whiteText += std::min({c.red(), c.green(), c.blue()}) >= 224;
         }
     QVERIFY(whiteText > 5);
+    // the text starts 3 pixels inside the grey line
+    QVERIFY(filled(face, QRect(1, 1, 3, 19), listColor));
+    QVERIFY(!filled(face, QRect(4, 1, 1, 19), listColor));
     list->showPopup();
     const QImage dropDown = list->view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     list->hidePopup();

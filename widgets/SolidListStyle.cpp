@@ -1,6 +1,5 @@
 #include "SolidListStyle.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QPainter>
 #include <QStyleOptionComboBox>
@@ -103,5 +102,4 @@ void setSolidFace(QComboBox *list, const QColor &face) {
     for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText})
         palette.setColor(role, Qt::white);
     list->setPalette(palette);
-    list->view()->setPalette(palette);
 }
