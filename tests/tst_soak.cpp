@@ -41,6 +41,9 @@ void TestSoak::viewSwitchesKeepMemoryLevel_data() {
 }
 
 void TestSoak::viewSwitchesKeepMemoryLevel() {
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer holds freed memory back from the system");
+#endif
     QFETCH(QByteArray, other);
     CatalogueFolder folder(&Catalogue);
     FailureRecorder failures;
