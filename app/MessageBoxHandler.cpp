@@ -1,6 +1,7 @@
 #include "MessageBoxHandler.h"
 
 #include "common/FailureHandler.h"
+#include "views/CatalogueText.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -36,8 +37,9 @@ void installMessageBoxHandler(const QString &title) {
     auto queue = std::make_shared<BoxQueue>();
     queue->title = title;
     setFailureHandler([queue](const FailureReport &report) {
-        queue->pending.append({QString::fromLocal8Bit(shownText(report.message)),
-                               QString::fromLocal8Bit(report.detail)});
+        // Failure texts quote the catalogue's bytes, so they are decoded as its names are.
+        queue->pending.append(
+            {catalogueText(shownText(report.message)), catalogueText(report.detail)});
         if (queue->busy)
             return;
         queue->busy = true;

@@ -70,12 +70,8 @@ void TestPartial::cleanup() {
 void TestPartial::load(const QByteArray &textField) {
     const QByteArray text = catalogue(textField);
     CatalogueFolder folder(&text);
-    MemTable &table = m_db->tIngredients;
-    table.close();
-    table.empty();
-    table.open();
-    m_db->sfCSV.loadFromFile(table, "Herbs.csv");
-    QCOMPARE(table.recordCount(), std::size_t(4));
+    loadTable(m_db->tIngredients, m_db->sfCSV, "Herbs.csv");
+    QCOMPARE(m_db->tIngredients.recordCount(), std::size_t(4));
     QVERIFY(m_failures->messages.isEmpty());
 }
 
