@@ -8,6 +8,7 @@
 #include "data/TextValue.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -108,8 +109,25 @@ std::string_view Field::asStringView(std::string &buffer) const {
 }
 
 std::int32_t Field::asInteger() const {
+    const MemTable::Impl &t = *m_table->d;
+    // The walks of the views read stored doubles of a dense row: that read alone, rounded here.
+    // Every other case, and a value that would clamp, takes the general conversion.
+    if (t.isOpen && t.rows.dense() && t.cur < t.rows.count() &&
+        static_cast<std::size_t>(m_index) < t.rows.fieldCount() &&
+        t.rows.slot(m_index).storage == Storage::Double) {
+        const std::byte *row = t.rows.row(t.cur);
+        const auto fi = static_cast<std::size_t>(m_index);
+        double v = 0;
+        std::memcpy(&v, row + t.rows.slot(m_index).offset, sizeof v);
+        if ((std::to_integer<unsigned>(row[fi / 8]) & (1u << (fi % 8))) != 0 &&
+            std::fabs(v) < 2147483647.0) {
+            // Adding and taking away 2^52 rounds to a whole number, half to even.
+            constexpr double shift = 4503599627370496.0;
+            return static_cast<std::int32_t>(std::copysign((std::fabs(v) + shift) - shift, v));
+        }
+    }
     const FieldDef &fd = def();
-    return storedInteger(fd, m_table->d->currentRaw(m_index));
+    return storedInteger(fd, t.currentRaw(m_index));
 }
 
 double Field::asFloat() const {

@@ -163,6 +163,11 @@ void TestMemTable::readRounding_data() {
     QTest::newRow("largest below half")
         << QByteArray("0.49999999999999994") << 0 << 0.49999999999999994;
     QTest::newRow("empty") << QByteArray("") << 0 << 0.0;
+    QTest::newRow("half below the limit")
+        << QByteArray("2147483646.5") << 2147483646 << 2147483646.5;
+    QTest::newRow("past the limit clamps") << QByteArray("3e9") << 2147483647 << 3e9;
+    QTest::newRow("past the negative limit clamps")
+        << QByteArray("-3e9") << -2147483647 - 1 << -3e9;
 }
 
 void TestMemTable::readRounding() {
@@ -177,6 +182,11 @@ void TestMemTable::readRounding() {
     QCOMPARE(t.fieldByName("HerbX").asInteger(), asInteger);
     QCOMPARE(t.fieldByName("HerbX").asFloat(), asFloat);
     QCOMPARE(t.fieldByName("HerbX").asInteger(0), asInteger);
+
+    // a value cleared in place reads as empty, whatever its slot still holds
+    t.edit();
+    t.fieldByName("HerbX").clear();
+    QCOMPARE(t.fieldByName("HerbX").asInteger(), 0);
 }
 
 void TestMemTable::textFieldLimits_data() {
