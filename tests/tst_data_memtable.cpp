@@ -84,6 +84,7 @@ void TestMemTable::cursor() {
     t.first();
     QVERIFY(t.eof()); // an empty table: the readers' loops do not run
     QCOMPARE(t.fieldByName("HerbName").asString(), std::string());
+    QCOMPARE(t.fieldByName("HerbX").asInteger(), 0);
 
     appendRecord(t, "A", 1);
     appendRecord(t, "B", 2);
@@ -128,6 +129,7 @@ void TestMemTable::closedTable() {
     QCOMPARE(failureOf([&] { t.moveTo(0); }), closed);
     QCOMPARE(failureOf([&] { t.fieldByName("HerbName").asString(); }), closed);
     QCOMPARE(failureOf([&] { t.fieldByName("HerbX").asInteger(0); }), closed);
+    QCOMPARE(failureOf([&] { t.fieldByName("HerbX").asInteger(); }), closed);
     QCOMPARE(failureOf([&] { t.append(); }), closed);
     QCOMPARE(t.recordCount(), std::size_t{0});
 }
