@@ -29,7 +29,7 @@ struct MemTable::Impl {
     std::size_t cur = 0;
     bool atEof = true;
     std::size_t sideMark = 0;
-    std::vector<std::optional<std::string>> backup; // the edited record as it was
+    RowStore::Saved backup; // the edited record as it was; kept for the next edit
 
     [[noreturn]] void fail(const std::string &what) const { throw Failure(name + ": " + what); }
     void checkOpen() const {
@@ -46,12 +46,6 @@ struct MemTable::Impl {
         cur = 0;
         atEof = true;
         state = State::Browse;
-        backup.clear();
-    }
-
-    void endEditing() {
-        state = State::Browse;
-        backup.clear();
     }
 
     std::optional<std::string_view> currentRaw(int f) const {
@@ -440,18 +434,13 @@ void MemTable::edit() {
         append();
         return;
     }
-    d->backup.clear();
-    for (int f = 0; f < fieldCount(); ++f) {
-        const auto value = d->rows.raw(d->cur, f);
-        d->backup.emplace_back(value ? std::optional<std::string>(std::string(*value))
-                                     : std::nullopt);
-    }
+    d->rows.save(d->cur, d->backup);
     d->state = Impl::State::Edit;
 }
 
 void MemTable::post() {
     d->checkWritable();
-    d->endEditing();
+    d->state = Impl::State::Browse;
 }
 
 void MemTable::cancel() {
@@ -461,14 +450,9 @@ void MemTable::cancel() {
         d->cur = d->rows.count() > 0 ? d->rows.count() - 1 : 0;
         d->atEof = d->rows.count() == 0;
     } else if (d->state == Impl::State::Edit) {
-        for (std::size_t f = 0; f < d->backup.size(); ++f) {
-            if (d->backup[f])
-                d->rows.setRaw(d->cur, static_cast<int>(f), *d->backup[f]);
-            else
-                d->rows.clearRaw(d->cur, static_cast<int>(f));
-        }
+        d->rows.restore(d->cur, d->backup);
     }
-    d->endEditing();
+    d->state = Impl::State::Browse;
 }
 
 void MemTable::append() {

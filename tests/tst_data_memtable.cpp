@@ -67,6 +67,8 @@ private slots:
     void textFieldLimits_data();
     void textFieldLimits();
     void editAndPost();
+    void cancelRestoresEdit_data();
+    void cancelRestoresEdit();
     void closeEmptyOpen();
     void compactStorage();
     void closeReleasesMemory();
@@ -232,6 +234,67 @@ void TestMemTable::editAndPost() {
     t.fieldByName("HerbName").setString("Dropped");
     t.cancel();
     QCOMPARE(t.recordCount(), std::size_t{3});
+}
+
+void TestMemTable::cancelRestoresEdit_data() {
+    QTest::addColumn<int>("textSize");
+    QTest::addColumn<int>("extraFields");
+    QTest::newRow("inline texts") << 20 << 0;
+    QTest::newRow("texts in the side store") << 1000 << 0;
+    QTest::newRow("wide record kept sparse") << 20 << 40;
+}
+
+// An edit is undone whole, however the record is stored: a changed text, a text set on an empty
+// field, a cleared number. A later edit of another record starts from that record.
+void TestMemTable::cancelRestoresEdit() {
+    QFETCH(int, textSize);
+    QFETCH(int, extraFields);
+    const auto def = [](std::string name, FieldType type, int size) {
+        FieldDef d;
+        d.name = std::move(name);
+        d.type = type;
+        d.size = size;
+        return d;
+    };
+    std::vector<FieldDef> defs = {def("A", FieldType::String, textSize),
+                                  def("B", FieldType::String, textSize),
+                                  def("N", FieldType::Integer, 0)};
+    for (int i = 0; i < extraFields; ++i)
+        defs.push_back(def("X" + std::to_string(i), FieldType::String, 20));
+    MemTable t("tTest", defs);
+    t.open();
+    const std::string longText(40, 'o');
+    for (const char *n : {"1", "2"}) {
+        t.append();
+        t.field(0).setString(longText + n);
+        t.field(2).setInteger(7);
+        t.post();
+    }
+    const std::size_t memory = t.memoryUsage();
+
+    t.first();
+    t.edit();
+    t.field(0).setString("changed");
+    t.field(1).setString(std::string(40, 'n'));
+    t.field(2).clear();
+    t.cancel();
+    QCOMPARE(t.field(0).asString(), (longText + "1").substr(0, std::size_t(textSize)));
+    QVERIFY(t.field(1).isNull());
+    QCOMPARE(t.field(2).asInteger(), 7);
+    QVERIFY(t.memoryUsage() <= memory + 64); // the texts set in the edit are released
+
+    t.next();
+    t.edit();
+    t.field(1).setString("b");
+    t.cancel();
+    QVERIFY(t.field(1).isNull());
+    QCOMPARE(t.field(0).asString(), (longText + "2").substr(0, std::size_t(textSize)));
+    t.edit();
+    t.field(1).setString("b");
+    t.post();
+    t.first();
+    QVERIFY(t.field(1).isNull());
+    QCOMPARE(t.field(1).asString(1), std::string("b"));
 }
 
 void TestMemTable::closeEmptyOpen() {
