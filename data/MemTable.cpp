@@ -48,7 +48,8 @@ struct MemTable::Impl {
         state = State::Browse;
     }
 
-    std::optional<std::string_view> currentRaw(int f) const {
+    // Out of line, so that the fast paths of the field reads need no frame.
+    [[gnu::noinline]] std::optional<std::string_view> currentRaw(int f) const {
         checkOpen();
         if (rows.count() == 0)
             return std::nullopt;
@@ -60,6 +61,14 @@ struct MemTable::Impl {
             throw Failure("List index out of bounds (" +
                           formatInteger(static_cast<std::int64_t>(r)) + ")");
         return rows.raw(r, f);
+    }
+    // The slot of a dense field of the current record, or null when a check must fail first or
+    // the table holds no record.
+    const Slot *readableSlot(int f) const {
+        if (!isOpen || rows.count() == 0 || !rows.dense() ||
+            static_cast<std::size_t>(f) >= rows.fieldCount())
+            return nullptr;
+        return &rows.slot(f);
     }
     // The slot of a field that can take a write now, or null when a check must fail first.
     const Slot *writableSlot(int f) const {
@@ -76,7 +85,7 @@ struct MemTable::Impl {
 
 // Field -------------------------------------------------------------------------------------
 
-const FieldDef &Field::def() const {
+[[gnu::noinline]] const FieldDef &Field::def() const {
     m_table->d->checkField(m_index);
     return m_table->d->defs[static_cast<std::size_t>(m_index)];
 }
@@ -92,11 +101,27 @@ std::string Field::asString() const {
 }
 
 std::int32_t Field::asInteger() const {
+    const MemTable::Impl &t = *m_table->d;
+    if (const Slot *s = t.readableSlot(m_index); s && s->storage == Storage::Int32) {
+        const std::byte *p = t.rows.stored(t.cur, m_index);
+        std::int32_t v = 0;
+        if (p)
+            std::memcpy(&v, p, sizeof v);
+        return v;
+    }
     const FieldDef &fd = def();
     return storedInteger(fd, m_table->d->currentRaw(m_index));
 }
 
 double Field::asFloat() const {
+    const MemTable::Impl &t = *m_table->d;
+    if (const Slot *s = t.readableSlot(m_index); s && s->storage == Storage::Double) {
+        const std::byte *p = t.rows.stored(t.cur, m_index);
+        double v = 0.0;
+        if (p)
+            std::memcpy(&v, p, sizeof v);
+        return v;
+    }
     const FieldDef &fd = def();
     return storedFloat(fd, m_table->d->currentRaw(m_index));
 }
@@ -220,6 +245,11 @@ void Field::setInteger(std::int64_t value) {
         t.rows.setFixed(t.cur, m_index, static_cast<std::int32_t>(value));
         return;
     }
+    storeInteger(value);
+}
+
+[[gnu::noinline]] void Field::storeInteger(std::int64_t value) {
+    MemTable::Impl &t = *m_table->d;
     const FieldDef &fd = def();
     t.checkWritable();
     const FieldFamily family = fieldFamily(fd.type);
@@ -254,6 +284,11 @@ void Field::setFloat(double value) {
         t.rows.setFixed(t.cur, m_index, value);
         return;
     }
+    storeFloat(value);
+}
+
+[[gnu::noinline]] void Field::storeFloat(double value) {
+    MemTable::Impl &t = *m_table->d;
     const FieldDef &fd = def();
     t.checkWritable();
     switch (fieldFamily(fd.type)) {

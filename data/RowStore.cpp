@@ -210,7 +210,8 @@ void RowStore::save(std::size_t r, Saved &saved) const {
         return;
     }
     const std::byte *p = row(r);
-    saved.bytes.assign(p, p + m_rowSize);
+    saved.bytes.resize(m_rowSize);
+    std::memcpy(saved.bytes.data(), p, m_rowSize);
     for (int f : m_sideFields)
         if (const auto value = raw(r, f))
             saved.texts.emplace_back(f, *value);

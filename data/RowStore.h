@@ -51,6 +51,14 @@ public:
         row[fi / 8] |= static_cast<std::byte>(1u << (fi % 8));
     }
 
+    // The slot of a field of a dense row, or null when the field is empty.
+    const std::byte *stored(std::size_t r, int f) const {
+        const std::byte *p = row(r);
+        const auto fi = static_cast<std::size_t>(f);
+        if ((std::to_integer<unsigned>(p[fi / 8]) & (1u << (fi % 8))) == 0)
+            return nullptr;
+        return p + m_slots[fi].offset;
+    }
     // The stored bytes of a field, or nothing when it is empty.
     std::optional<std::string_view> raw(std::size_t r, int f) const;
     void clearRaw(std::size_t r, int f);
