@@ -245,7 +245,7 @@ void TestMemTable::cancelRestoresEdit_data() {
 }
 
 // An edit is undone whole, however the record is stored: a changed text, a text set on an empty
-// field, a cleared number. A later edit of another record starts from that record.
+// field, a cleared number. A later edit of another record undoes that record alone.
 void TestMemTable::cancelRestoresEdit() {
     QFETCH(int, textSize);
     QFETCH(int, extraFields);
@@ -264,12 +264,13 @@ void TestMemTable::cancelRestoresEdit() {
     MemTable t("tTest", defs);
     t.open();
     const std::string longText(40, 'o');
-    for (const char *n : {"1", "2"}) {
-        t.append();
-        t.field(0).setString(longText + n);
-        t.field(2).setInteger(7);
-        t.post();
-    }
+    const auto cut = [&](const std::string &text) { return text.substr(0, std::size_t(textSize)); };
+    t.append();
+    t.field(0).setString(longText);
+    t.field(2).setInteger(7);
+    t.post();
+    t.append(); // a second record with no texts
+    t.post();
     const std::size_t memory = t.memoryUsage();
 
     t.first();
@@ -278,17 +279,20 @@ void TestMemTable::cancelRestoresEdit() {
     t.field(1).setString(std::string(40, 'n'));
     t.field(2).clear();
     t.cancel();
-    QCOMPARE(t.field(0).asString(), (longText + "1").substr(0, std::size_t(textSize)));
+    QCOMPARE(t.field(0).asString(), cut(longText));
     QVERIFY(t.field(1).isNull());
     QCOMPARE(t.field(2).asInteger(), 7);
     QVERIFY(t.memoryUsage() <= memory + 64); // the texts set in the edit are released
 
+    t.edit();
+    t.field(0).setString("posted");
+    t.post();
     t.next();
     t.edit();
-    t.field(1).setString("b");
+    t.field(0).setString("a");
     t.cancel();
-    QVERIFY(t.field(1).isNull());
-    QCOMPARE(t.field(0).asString(), (longText + "2").substr(0, std::size_t(textSize)));
+    QVERIFY(t.field(0).isNull());
+    QCOMPARE(t.field(0).asString(0), std::string("posted"));
     t.edit();
     t.field(1).setString("b");
     t.post();
