@@ -227,7 +227,7 @@ void RowStore::restore(std::size_t r, const Saved &saved) {
             m_sparseBytes += heapBytes(cell.second);
         return;
     }
-    // Side values stored since the save are emptied; the saved ones go back where the saved row
+    // Every side value of the row is emptied first; the saved ones go back where the saved row
     // points.
     for (int f : m_sideFields)
         clearRaw(r, f);
@@ -235,7 +235,6 @@ void RowStore::restore(std::size_t r, const Saved &saved) {
     std::memcpy(p, saved.bytes.data(), m_rowSize);
     for (const auto &[f, text] : saved.texts) {
         std::string &value = m_side[sideIndex(p + m_slots[static_cast<std::size_t>(f)].offset)];
-        m_sideBytes -= heapBytes(value);
         value = text;
         m_sideBytes += heapBytes(value);
     }

@@ -282,7 +282,10 @@ void TestMemTable::cancelRestoresEdit() {
     QCOMPARE(t.field(0).asString(), cut(longText));
     QVERIFY(t.field(1).isNull());
     QCOMPARE(t.field(2).asInteger(), 7);
-    QVERIFY(t.memoryUsage() <= memory + 64); // the texts set in the edit are released
+    // The texts set in the edit are released, the restored one is counted again; the side store
+    // may have grown by a slot.
+    QVERIFY(t.memoryUsage() >= memory);
+    QVERIFY(t.memoryUsage() <= memory + 64);
 
     t.edit();
     t.field(0).setString("posted");
