@@ -1,9 +1,10 @@
 # Tavrin's commands: `make run` and `make test` install what is missing, build and go.
-# Helpers: `make deps`, `make build`, `make bench`, `make fuzz` (FUZZ_SECONDS=600 by default).
+# Helpers: `make deps`, `make build`, `make bench`, `make fuzz` (FUZZ_SECONDS=600 by default),
+# `make package` (the Debian package, in build/release) and `make screenshots` (docs/screenshots).
 
 PACKAGES := cmake g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core \
             xvfb xauth x11-utils xdotool imagemagick strace clang libclang-rt-14-dev \
-            dbus-daemon at-spi2-core
+            desktop-file-utils appstream dpkg-dev at-spi2-core python3-pyatspi dbus-daemon
 # The regional-settings test reads numbers under a German locale.
 PACKAGES += locales
 # The load benchmark's baselines.
@@ -12,7 +13,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
 RUN_DIR := build/run
 
-.PHONY: deps build run test bench fuzz clean
+.PHONY: deps build run test bench fuzz package screenshots clean
 
 # Installs the Debian packages of $(1) that are missing.
 define install
@@ -60,6 +61,12 @@ fuzz: deps
 bench: build
 	$(call install,$(BENCH_PACKAGES))
 	/usr/bin/python3 bench/run.py build/release/bench
+
+package: build
+	cd build/release && cpack
+
+screenshots: build
+	docs/make-screenshots.sh build/release/app/tavrin resources/Herbs.csv docs/screenshots
 
 clean:
 	rm -rf build

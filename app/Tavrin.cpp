@@ -1,7 +1,9 @@
-// Tavrin: plans recipes from the ingredient catalogue Herbs.csv in the working folder.
-// Start-up: the application, the main window (hidden), the data module, then the event loop,
-// whose first show of the main window loads the catalogue.
+// Tavrin: plans recipes from an ingredient catalogue, Herbs.csv in the working folder or the file
+// named on the command line. Start-up: the command line is read before any window exists; then
+// the application, the main window (hidden), the data module, then the event loop, whose first
+// show of the main window loads the catalogue.
 
+#include "CommandLine.h"
 #include "MessageBoxHandler.h"
 #include "fMain.h"
 
@@ -9,7 +11,10 @@
 #include "data/dSystemDB.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
+
+#include <cstdio>
 
 namespace {
 
@@ -26,9 +31,23 @@ public:
     }
 };
 
+// Reads the command line without a display, so that help and usage errors never need one.
+CommandLine readCommandLine(int argc, char *argv[]) {
+    const QCoreApplication reading(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVRIN_VERSION));
+    CommandLine line = parseCommandLine(QCoreApplication::arguments());
+    std::fputs(qPrintable(line.output), stdout);
+    std::fputs(qPrintable(line.error), stderr);
+    return line;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
+    const CommandLine line = readCommandLine(argc, argv);
+    if (line.exitStatus)
+        return *line.exitStatus;
+
     Application application(argc, argv);
     application.setWindowIcon(QIcon(QStringLiteral(":/images/tavrin.svg")));
     installMessageBoxHandler(QString::fromStdString(
@@ -36,6 +55,8 @@ int main(int argc, char *argv[]) {
 
     TMain Main;
     TSystemDB SystemDB;
+    if (!line.catalogue.isEmpty())
+        SystemDB.catalogue = QFile::encodeName(line.catalogue).toStdString();
     Main.setSystemDB(SystemDB);
 
     Main.show();

@@ -1,20 +1,30 @@
 #include "fMain.h"
 
 #include "data/dSystemDB.h"
+#include "views/View.h"
 #include "views/fCalculate.h"
 #include "views/fHerbList.h"
 #include "views/fRecipeStats.h"
+#include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
 #include "widgets/ImageButton.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
+#include <QShortcut>
 #include <QTabWidget>
 
 namespace {
@@ -59,6 +69,17 @@ TOrvexImageButton *viewButton(QWidget *parent, const char *name, QPoint at, cons
     return button;
 }
 
+// The local .csv file a drag carries, or an empty text.
+QString droppedCatalogue(const QMimeData *data) {
+    if (!data)
+        return {};
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile())
+        return {};
+    const QString path = urls.front().toLocalFile();
+    return path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ? path : QString();
+}
+
 } // namespace
 
 TMain::TMain(QWidget *parent)
@@ -88,6 +109,9 @@ TMain::TMain(QWidget *parent)
 
     oTest = place<QScrollArea>(oSystemData, "oTest", QRect(281, 2, 878, 704));
     oTest->setFrameShape(QFrame::NoFrame);
+    // Not a tab stop of its own: Tab goes from the buttons into the shown view, and the scroll box
+    // scrolls to the control that takes the focus.
+    oTest->setFocusPolicy(Qt::NoFocus);
     oTest->setWidgetResizable(false);
     oSystemForms = new QWidget;
     oSystemForms->setObjectName(QStringLiteral("oSystemForms"));
@@ -105,14 +129,36 @@ TMain::TMain(QWidget *parent)
     connectHandler(bCalculate, &TOrvexImageButton::clicked, this, [this] { bCalculateClick(); });
     oSystemData->installEventFilter(this);
     oPage->setGeometry(rect());
+    setAcceptDrops(true);
+    addShortcuts();
+}
+
+void TMain::addShortcuts() {
+    const auto add = [this](QKeySequence keys, auto handler) {
+        connectHandler(new QShortcut(keys, this), &QShortcut::activated, this, handler);
+    };
+    add(Qt::ALT | Qt::Key_1, [this] { bRecipeStats->click(); });
+    add(Qt::ALT | Qt::Key_2, [this] { bIngredients->click(); });
+    add(Qt::ALT | Qt::Key_3, [this] { bCalculate->click(); });
+    add(Qt::Key_Escape, [this] { closeShownView(); });
+    add(Qt::CTRL | Qt::Key_O, [this] { openCatalogueDialog(); });
+    add(Qt::Key_F5, [this] { reloadCatalogue(); });
+    add(Qt::CTRL | Qt::Key_Q, [this] { close(); });
+}
+
+QRect TMain::fittedGeometry(QSize outer, const QRect &available) {
+    const QSize size = outer.boundedTo(available.size());
+    const QSize spare = available.size() - size;
+    return {available.topLeft() + QPoint(spare.width() / 2, spare.height() / 2), size};
 }
 
 void TMain::FormShow() {
     if (!m_centred) {
         m_centred = true;
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            QRect outer(QPoint(), OuterSize);
-            outer.moveCenter(screen->availableGeometry().center());
+            // Where the screen is smaller than the window, the content panel's scroll box scrolls.
+            const QRect outer = fittedGeometry(OuterSize, screen->availableGeometry());
+            resize(ClientSize - (OuterSize - outer.size()));
             move(outer.topLeft());
         }
     }
@@ -120,7 +166,61 @@ void TMain::FormShow() {
 }
 
 void TMain::LoadIngredients() {
-    loadTable(m_db->tIngredients, m_db->sfCSV, HerbsFile);
+    loadTable(m_db->tIngredients, m_db->sfCSV, m_db->catalogue);
+}
+
+void TMain::openCatalogue(const QString &path) {
+    m_db->catalogue = QFile::encodeName(path).toStdString();
+    reloadCatalogue();
+}
+
+void TMain::reloadCatalogue() {
+    // A failed load is reported as at start-up; the views go all the same, so that none shows
+    // the catalogue loaded before.
+    runHandler([this] { LoadIngredients(); });
+    dropViews();
+}
+
+void TMain::dropViews() {
+    for (ViewSlot &slot : m_views) {
+        if (slot.view) {
+            slot.view->hide();
+            slot.view->deleteLater();
+            slot.view = nullptr;
+        }
+    }
+}
+
+void TMain::openCatalogueDialog() {
+    // Qt's file dialog keeps its history in the user's QtProject.conf when it closes; the program
+    // writes no file, so those settings go to a folder that cannot be made.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    const QString current = QFile::decodeName(m_db->catalogue.c_str());
+    QFileDialog dialog(this, QStringLiteral("Open Catalogue"), QFileInfo(current).absolutePath());
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("CSV files (*.csv)"), QStringLiteral("All files (*)")});
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        openCatalogue(dialog.selectedFiles().front());
+}
+
+void TMain::closeShownView() {
+    // As the view's own close button does.
+    const auto *shown = qobject_cast<const TView *>(view(CurrentView));
+    if (shown && shown->isVisible() && shown->bClose)
+        shown->bClose->click();
+}
+
+void TMain::dragEnterEvent(QDragEnterEvent *event) {
+    if (!droppedCatalogue(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TMain::dropEvent(QDropEvent *event) {
+    const QString path = droppedCatalogue(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    runHandler([&] { openCatalogue(path); });
 }
 
 void TMain::CloseCurrentView() {

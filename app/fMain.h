@@ -2,10 +2,14 @@
 
 // The main window: three view buttons on the left and the content panel on the right, which
 // hosts one view at a time. Each view is created on first use and then only hidden and shown.
+// Opening another catalogue (Ctrl+O or a dropped file) or reloading it (F5) loads the shared
+// table as the show handler does and drops the views, so each is created afresh on its next
+// opening from the new table.
 
 #include "widgets/Form.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -35,10 +39,21 @@ public:
     // first opening.
     TForm *view(const QString &name) const;
 
+    // Makes path the catalogue and loads it.
+    void openCatalogue(const QString &path);
+    // Loads the catalogue again and drops the views.
+    void reloadCatalogue();
+
+    // The outer geometry of a window of the given outer size on a screen area: centred, and
+    // shrunk to fit where it is larger, so its top-left is never outside the area.
+    static QRect fittedGeometry(QSize outer, const QRect &available);
+
 protected:
     void FormShow() override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     struct ViewSlot {
@@ -51,6 +66,10 @@ private:
     void CloseCurrentView();
     void openView(ViewSlot &slot);
     void layoutPage();
+    void addShortcuts();
+    void openCatalogueDialog();
+    void closeShownView();
+    void dropViews();
 
     TSystemDB *m_db = nullptr;
     bool m_centred = false;

@@ -71,13 +71,9 @@ int main() {
     std::size_t loaded = 0;
     std::size_t memory = 0;
     const double loadMs = bestMilliseconds(5, [&] {
-        MemTable &table = db.tIngredients;
-        table.close();
-        table.empty();
-        table.open();
-        db.sfCSV.loadFromFile(table, file.string());
-        loaded = table.recordCount();
-        memory = table.memoryUsage();
+        loadTable(db.tIngredients, db.sfCSV, file.string());
+        loaded = db.tIngredients.recordCount();
+        memory = db.tIngredients.memoryUsage();
     });
     std::printf("catalogue: %zu records loaded of %zu, %.1f MB (raw read %zu bytes)\n", loaded,
                 recordCount, static_cast<double>(fileBytes) / 1e6, rawBytes);

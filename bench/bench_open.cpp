@@ -24,13 +24,8 @@ constexpr int rounds = 3;
 
 // The best time of loading the catalogue into the shared table; it stays loaded.
 double loadMilliseconds(TSystemDB &db, const ScratchCatalogue &catalogue) {
-    return bestMilliseconds(rounds, [&] {
-        MemTable &table = db.tIngredients;
-        table.close();
-        table.empty();
-        table.open();
-        db.sfCSV.loadFromFile(table, catalogue.file().string());
-    });
+    return bestMilliseconds(
+        rounds, [&] { loadTable(db.tIngredients, db.sfCSV, catalogue.file().string()); });
 }
 
 // The best time of creating the view over db and painting its first frame.

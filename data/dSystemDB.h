@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-// The catalogue file, relative to the working folder.
+// The catalogue file read when none is named, relative to the working folder.
 inline constexpr const char *HerbsFile = "Herbs.csv";
 
 class TSystemDB {
@@ -17,6 +17,9 @@ public:
 
     // The twelve ingredient fields, in file column order.
     static std::vector<FieldDef> ingredientFields();
+
+    // The file every load of the catalogue reads, shared table and list view alike.
+    std::string catalogue = HerbsFile;
 
     CsvFormat sfCSV;
     MemTable tIngredients; // closed until the main window opens it

@@ -86,10 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::size_t records[2] = {};
     for (int load = 0; load < 2; ++load) {
         try {
-            table.close();
-            table.empty();
-            table.open();
-            db.sfCSV.loadFromFile(table, path);
+            loadTable(table, db.sfCSV, path);
         } catch (const Failure &e) {
             failures[load] = e.what(); // a rejected catalogue is an expected outcome
         }

@@ -1,40 +1,93 @@
 #!/usr/bin/env bash
-# Starts the built program under Xvfb in a folder holding a catalogue, as a user would, opens the
-# recipe view with its button and checks the window on screen: its title, size and the view's
-# dark blue panel. Usage: e2e_window.sh TAVRIN_BINARY CATALOGUE
+# Starts the built program under Xvfb as a user would and checks its window on screen.
+# normal (1400 x 1000): from a folder holding Herbs.csv, the title, size and white content panel,
+# then the recipe view opened with its button shows its dark blue panel; started with a catalogue
+# named on the command line from an empty folder, it opens with no failure box, Alt+1 and Escape
+# open and close the recipe view, and a missing named catalogue brings up the box.
+# scaled (1600 x 1100 at a scale factor of 2): the window lies on the screen.
+# Usage: e2e_window.sh TAVRIN_BINARY CATALOGUE [normal|scaled]
 set -euo pipefail
-bin=$1 catalogue=$2
+bin=$(realpath "$1") catalogue=$(realpath "$2") mode=${3:-}
+
+if [ -z "$mode" ]; then
+    xvfb-run -a -s "-screen 0 1400x1000x24 -nolisten tcp" "$0" "$bin" "$catalogue" normal
+    xvfb-run -a -s "-screen 0 1600x1100x24 -nolisten tcp" "$0" "$bin" "$catalogue" scaled
+    echo "2 passed, 0 failed"
+    exit
+fi
+
 work=$(mktemp -d)
-trap 'kill $app $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-cp "$catalogue" "$work/Herbs.csv"
+apps=()
+trap 'for a in "${apps[@]}"; do kill "$a" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+fail() { echo "FAIL ($mode): $*"; cat "$work"/*.log 2>/dev/null || true; exit 1; }
+export QT_QPA_PLATFORM=xcb
 
-for n in $(seq 90 120); do [ -e /tmp/.X$n-lock ] || break; done
-Xvfb :$n -screen 0 1400x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=:$n QT_QPA_PLATFORM=xcb
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# Starts the program in folder with the given arguments; sets wid to its main window.
+start() {
+    local folder=$1
+    shift
+    (cd "$folder" && exec "$bin" "$@") >"$work/$(basename "$folder").log" 2>&1 &
+    app=$!
+    apps+=("$app")
+    wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" --name '^Tavrin$' |
+        head -n 1) || fail "no window titled Tavrin"
+}
+stop() { kill "$app"; wait "$app" 2>/dev/null || true; }
+# Windows titled Tavrin on screen: the main window, and a failure box if one came up.
+windows() { xdotool search --onlyvisible --name '^Tavrin$' 2>/dev/null | wc -l || true; }
+pixel() { # colour of window pixel X Y as "r,g,b"
+    import -window "$wid" -crop "1x1+$1+$2" -depth 8 txt:- | tail -n 1 |
+        sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'
+}
+# Waits up to five seconds for window pixel X Y to have colour C.
+await_pixel() {
+    local got
+    for _ in $(seq 50); do
+        got=$(pixel "$1" "$2" 2>/dev/null || true)
+        [ "$got" = "$3" ] && return
+        sleep 0.1
+    done
+    fail "${4}: pixel ($1, $2) is $got, not $3"
+}
 
-(cd "$work" && exec "$bin") >"$work/out.log" 2>&1 &
-app=$!
-wid=$(timeout 20 xdotool search --sync --name '^Tavrin$' | head -n 1)
-[ -n "$wid" ] || { echo "no window titled Tavrin"; cat "$work/out.log"; exit 1; }
-sleep 1
+if [ "$mode" = scaled ]; then
+    mkdir "$work/scaled"
+    cp "$catalogue" "$work/scaled/Herbs.csv"
+    QT_SCALE_FACTOR=2 start "$work/scaled"
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    echo "scaled window at ${X},${Y}, ${WIDTH}x${HEIGHT}"
+    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1600 ] && [ $((Y + HEIGHT)) -le 1100 ] ||
+        fail "window not within the 1600x1100 screen"
+    exit 0
+fi
 
+mkdir "$work/sample" "$work/empty"
+cp "$catalogue" "$work/sample/Herbs.csv"
+start "$work/sample"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 echo "window ${WIDTH}x${HEIGHT}"
-[ "$WIDTH" -ge 1100 ] && [ "$HEIGHT" -ge 700 ] || { echo "window too small"; exit 1; }
-
-pixel() { # colour of window pixel X Y as "r,g,b"
-    import -window "$wid" -crop "1x1+$1+$2" -depth 8 txt:- | tail -n 1 | sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'
-}
+[ "$WIDTH" -ge 1100 ] && [ "$HEIGHT" -ge 700 ] || fail "window too small"
 # Before any view is opened the content panel is white.
-[ "$(pixel 700 400)" = "255,255,255" ] || { echo "content panel not white: $(pixel 700 400)"; exit 1; }
-
-# The recipe button sits at (14, 24) on the page, below the tab bar.
+await_pixel 700 400 "255,255,255" "content panel"
+# The recipe button sits at (14, 24) on the page, below the tab bar; the view's gradient panel is
+# plain dark blue where nothing lies on it (below the plot).
 xdotool mousemove --window "$wid" 78 110 click 1
-sleep 1
-# The view's gradient panel is plain dark blue where nothing lies on it (below the plot).
-got=$(pixel 904 647)
-[ "$got" = "0,53,106" ] || { echo "recipe view not shown (pixel $got)"; exit 1; }
-kill -0 $app || { echo "program ended"; exit 1; }
-echo "1 passed, 0 failed"
+await_pixel 904 647 "0,53,106" "recipe view"
+kill -0 "$app" || fail "program ended"
+[ "$(windows)" = 1 ] || fail "a failure box came up with the sample catalogue"
+stop
+
+# A named catalogue is read instead of Herbs.csv, which the empty folder lacks.
+start "$work/empty" "$work/sample/Herbs.csv"
+await_pixel 700 400 "255,255,255" "content panel"
+[ "$(windows)" = 1 ] || fail "a failure box came up for a named catalogue"
+# The keyboard opens the recipe view as its button does, and Escape closes it.
+xdotool windowfocus --sync "$wid" 2>/dev/null
+xdotool key alt+1
+await_pixel 904 647 "0,53,106" "recipe view opened with Alt+1"
+xdotool key Escape
+await_pixel 904 647 "255,255,255" "recipe view closed with Escape"
+stop
+start "$work/empty" "$work/sample/none.csv"
+for _ in $(seq 50); do [ "$(windows)" = 2 ] && break; sleep 0.1; done
+[ "$(windows)" = 2 ] || fail "no failure box for a missing named catalogue"

@@ -13,19 +13,6 @@
 
 #include <string>
 
-namespace {
-
-// The shared table loaded from the working folder's catalogue, as the main window loads it.
-void loadCatalogue(TSystemDB &db) {
-    MemTable &table = db.tIngredients;
-    table.close();
-    table.empty();
-    table.open();
-    db.sfCSV.loadFromFile(table, "Herbs.csv");
-}
-
-} // namespace
-
 class TestCatalogueText : public QObject {
     Q_OBJECT
 private slots:
@@ -78,7 +65,7 @@ void TestCatalogueText::throughViews() {
     CatalogueFolder folder(&text);
     FailureRecorder failures;
     TSystemDB db;
-    loadCatalogue(db);
+    loadTable(db.tIngredients, db.sfCSV, "Herbs.csv");
     QCOMPARE(db.tIngredients.recordCount(), std::size_t(2));
     const QStringList shown = {QStringLiteral("Café"), QString(29, u'a')};
 

@@ -338,6 +338,9 @@ void TestMemTable::compactStorage() {
 
 void TestMemTable::closeReleasesMemory() {
     // The list view fills a table of its own each time it opens: a close gives the rows back.
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer holds freed memory back from the system");
+#endif
     TSystemDB db;
     MemTable &t = db.tIngredients;
     t.open();

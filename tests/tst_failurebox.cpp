@@ -66,6 +66,13 @@ void TestFailureBox::loadFailure_data() {
         << "'abc' is not a valid floating point value for field 'HerbX'"
         << "Herbs.csv, line 2, ingredient \"Letter Root\", column 3 (X). The lines after it were "
            "not read.";
+    QTest::newRow("windows-1252 name and text")
+        << true
+        << QByteArray(
+               "Caf\xE9,Herb,1,2,5,1,2,3,4,5,6,7\r\nTh\xE9,Herb,\xE9t\xE9,2,5,1,2,3,4,5,6,7\r\n")
+        << "'\u00E9t\u00E9' is not a valid floating point value for field 'HerbX'"
+        << "Herbs.csv, line 2, ingredient \"Th\u00E9\", column 3 (X). The lines after it were not "
+           "read.";
     QTest::newRow("missing catalogue")
         << false << QByteArray() << "Cannot open file \"<path>\". No such file or directory."
         << QString();

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -92,6 +93,8 @@ private slots:
     void opaqueRule();
     void notTransparentDrawsBackground();
     void pictureIsACopy();
+    void svgPicture_data();
+    void svgPicture();
     void loadProgress();
     void mainWindowButtons_data();
     void mainWindowButtons();
@@ -481,6 +484,47 @@ void TestImageButton::pictureIsACopy() {
     button.setPicture(TPicture(image));
     image.fill(Exit);
     QCOMPARE(shown(button), 'r');
+}
+
+void TestImageButton::svgPicture_data() {
+    QTest::addColumn<QByteArray>("source"); // empty: no file
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("drawing") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" "
+                                           "height=\"20\"><rect width=\"30\" height=\"20\" "
+                                           "fill=\"#00ff00\"/></svg>")
+                             << QSize(30, 20);
+    QTest::newRow("not svg") << QByteArray("<svg><rect") << QSize();
+    QTest::newRow("missing") << QByteArray() << QSize();
+}
+
+// An SVG file is read when the picture is first used; one that cannot be read is an empty
+// picture for every copy, and the button then draws nothing.
+void TestImageButton::svgPicture() {
+    QFETCH(QByteArray, source);
+    QFETCH(QSize, size);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.svg"));
+    if (!source.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(source) == source.size());
+    }
+    const TPicture picture = TPicture::fromFile(path);
+    const TPicture copy = picture; // taken before the file is read
+    if (!size.isValid())           // told once, when the file is read
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot ")));
+    QCOMPARE(copy.hasGraphic(), size.isValid());
+    QCOMPARE(picture.size(), size.isValid() ? size : QSize(0, 0));
+
+    TOrvexImageButton button;
+    button.setAutoSize(true);
+    button.setPicture(copy);
+    QCOMPARE(button.size(), size.isValid() ? size : QSize(64, 58));
+    QImage image(button.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    button.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QCOMPARE(image.pixel(5, 5), size.isValid() ? qRgb(0, 255, 0) : qRgba(0, 0, 0, 0));
 }
 
 void TestImageButton::loadProgress() {

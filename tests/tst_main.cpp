@@ -1,16 +1,31 @@
 #include "CatalogueFolder.h"
 
+#include "app/CommandLine.h"
 #include "app/MessageBoxHandler.h"
 #include "app/fMain.h"
 
+#include "common/Failure.h"
 #include "common/FailureHandler.h"
 #include "data/dSystemDB.h"
+#include "views/fCalculate.h"
+#include "views/fHerbList.h"
+#include "views/fRecipeStats.h"
+#include "widgets/Controls.h"
+#include "widgets/CtrlGrid.h"
 #include "widgets/ImageButton.h"
+#include "widgets/SpinEdits.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -36,6 +51,97 @@ struct Program {
 
 const QByteArray GoodCatalogue = "Ashen Sage,Herb,10,20,5,1,2,3,4,5,6,7\r\n"
                                  "Blue Gudgeon,Fish,-30.5,40,6,1,2,3,4,5,6,7\r\n";
+const QByteArray OtherCatalogue = "Cave Morel,Mushroom,1,2,3,4,5,6,7,8,9,10\r\n";
+
+const char *const ViewNames[] = {"RecipeStats", "HerbList", "Calculate"};
+
+void click(const TMain &main, const char *button) {
+    QTest::mouseClick(main.findChild<TOrvexImageButton *>(QLatin1String(button)), Qt::LeftButton);
+}
+
+// The view shown in the content panel, or an empty text.
+QString shownView(const TMain &main) {
+    for (const char *name : ViewNames)
+        if (const TForm *view = main.view(QLatin1String(name)); view && view->isVisible())
+            return QLatin1String(name);
+    return {};
+}
+
+// What each reader of the catalogue holds: the record counts of the shared table and of the list
+// view's own, and the first name the recipe view and the calculator offer; opens every view.
+struct CatalogueCopies {
+    explicit CatalogueCopies(const TMain &main, const TSystemDB &db) {
+        shared = int(db.tIngredients.recordCount());
+        click(main, "bIngredients");
+        list = int(static_cast<THerbList *>(main.view(QStringLiteral("HerbList")))
+                       ->tIngredients.recordCount());
+        click(main, "bRecipeStats");
+        recipe = static_cast<TRecipeStats *>(main.view(QStringLiteral("RecipeStats")))
+                     ->cbIngredient[0]
+                     ->itemText(1);
+        click(main, "bCalculate");
+        calculator = static_cast<TCalculate *>(main.view(QStringLiteral("Calculate")))
+                         ->cbIngredient1->itemText(0);
+    }
+    int shared, list;
+    QString recipe, calculator;
+};
+
+// Restores the failure handler in force before it, also when a check fails.
+struct HandlerGuard {
+    FailureHandler previous = setFailureHandler({});
+    ~HandlerGuard() { setFailureHandler(previous); }
+};
+
+// Records every message box as it opens, with whether a paint was running then, and answers it.
+class BoxWatcher : public QObject {
+public:
+    explicit BoxWatcher(const bool &painting)
+        : m_painting(painting) {
+        qApp->installEventFilter(this);
+    }
+    struct Box {
+        QString title, text;
+        QMessageBox::Icon icon;
+        bool duringPaint;
+        int othersOpen; // message boxes still shown when this one opened
+    };
+    QList<Box> boxes;
+    std::function<void()> whenFirstOpens; // runs while the first box is open
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        auto *box = qobject_cast<QMessageBox *>(watched);
+        if (box && event->type() == QEvent::Show) {
+            int others = 0;
+            for (const QWidget *w : QApplication::topLevelWidgets())
+                others += w != box && qobject_cast<const QMessageBox *>(w) && w->isVisible();
+            boxes.append({box->windowTitle(), box->text(), box->icon(), m_painting, others});
+            if (boxes.size() == 1 && whenFirstOpens)
+                whenFirstOpens();
+            QMetaObject::invokeMethod(box, &QMessageBox::accept, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    const bool &m_painting;
+};
+
+// A widget whose paint handler fails once for each of its messages.
+class FailingPaint : public QWidget {
+public:
+    QStringList messages;
+    bool painting = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        painting = true;
+        for (const QString &m : std::as_const(messages))
+            runHandler([&] { throw Failure(m.toStdString()); });
+        painting = false;
+    }
+};
 
 } // namespace
 
@@ -47,44 +153,89 @@ private slots:
     void windowLayout();
     void viewsAreHostedOneAtATime();
     void closedViewKeepsCurrentView();
-    void messageBoxShowsFailure();
+    void messageBoxesFollowTheEvent();
+    void paintFailureBoxAfterPaint();
+    void shownViewButtonShowsItAgain();
+    void keyboard_data();
+    void keyboard();
+    void quitKey();
+    void openCatalogue_data();
+    void openCatalogue();
+    void dropRefusesOtherFiles();
+    void openDialogCancelled();
+    void fittedGeometry_data();
+    void fittedGeometry();
+    void windowFitsTheScreen();
+    void tabOrder();
+    void commandLineCatalogue_data();
+    void commandLineCatalogue();
+
+public:
+    TestMain() { QApplication::setQuitOnLastWindowClosed(false); } // tests close the window
 };
 
 void TestMain::startUp_data() {
     QTest::addColumn<bool>("hasFile");
     QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("catalogue"); // as named on the command line; empty for none
     QTest::addColumn<int>("records");
     QTest::addColumn<QString>("failure"); // %1 is the working folder
 
-    QTest::newRow("good") << true << GoodCatalogue << 2 << QString();
-    QTest::newRow("missing") << false << QByteArray() << 0
+    QTest::newRow("good") << true << GoodCatalogue << QString() << 2 << QString();
+    QTest::newRow("missing") << false << QByteArray() << QString() << 0
                              << "Cannot open file \"%1/Herbs.csv\". No such file or directory";
     QTest::newRow("bad content keeps what was read")
         << true << GoodCatalogue + "Cave Morel,Mushroom,1,2,3,oops,0,0,0,0,0,0\r\nLast,Herb\r\n"
-        << 3 << "'oops' is not a valid integer value for field 'HerbStr'";
+        << QString() << 3 << "'oops' is not a valid integer value for field 'HerbStr'";
+    QTest::newRow("named file, not Herbs.csv")
+        << true << OtherCatalogue << QStringLiteral("sub/../other.csv") << 1 << QString();
+    QTest::newRow("named file missing")
+        << true << GoodCatalogue << QStringLiteral("none.csv") << 0
+        << "Cannot open file \"%1/none.csv\". No such file or directory";
 }
 
 void TestMain::startUp() {
     QFETCH(bool, hasFile);
     QFETCH(QByteArray, contents);
+    QFETCH(QString, catalogue);
     QFETCH(int, records);
     QFETCH(QString, failure);
 
-    CatalogueFolder folder(hasFile ? &contents : nullptr);
+    CatalogueFolder folder(hasFile && catalogue.isEmpty() ? &contents : nullptr);
+    if (hasFile && !catalogue.isEmpty()) {
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+        QFile other(folder.path() + QStringLiteral("/other.csv"));
+        QVERIFY(other.open(QIODevice::WriteOnly) && other.write(contents) == contents.size());
+        QVERIFY(folder.write(GoodCatalogue)); // a Herbs.csv beside it, never read
+    }
     Program program;
+    if (!catalogue.isEmpty())
+        program.db.catalogue = catalogue.toStdString();
     QVERIFY(!program.db.tIngredients.isOpen());
     program.main.show();
 
     QVERIFY(program.main.isVisible());
+    QCOMPARE(program.main.windowTitle(), QStringLiteral("Tavrin"));
     QVERIFY(program.db.tIngredients.isOpen());
     QCOMPARE(int(program.db.tIngredients.recordCount()), records);
+    const QStringList expected{failure.contains(u"%1") ? failure.arg(folder.path()) : failure};
     if (failure.isEmpty()) {
         QVERIFY(program.failures.isEmpty());
     } else {
-        QCOMPARE(program.failures,
-                 QStringList{failure.contains(u"%1") ? failure.arg(folder.path()) : failure});
+        QCOMPARE(program.failures, expected);
         QCOMPARE(program.visibleAtFailure, QList<bool>{false}); // reported before the window shows
     }
+
+    // The list view reads the same file into its own table, and names it when it holds none.
+    click(program.main, "bIngredients");
+    const auto *list = static_cast<THerbList *>(program.main.view(QStringLiteral("HerbList")));
+    QCOMPARE(int(list->tIngredients.recordCount()), records);
+    const QString read =
+        QDir(folder.path())
+            .absoluteFilePath(catalogue.isEmpty() ? QStringLiteral("Herbs.csv") : catalogue);
+    QVERIFY2(list->DBCtrlGrid1->emptyText().endsWith(read), qPrintable(read));
+    if (!failure.isEmpty())
+        QCOMPARE(program.failures, expected + expected);
 }
 
 void TestMain::windowLayout() {
@@ -102,11 +253,20 @@ void TestMain::windowLayout() {
     } buttons[] = {{"bRecipeStats", {14, 24, 128, 128}},
                    {"bIngredients", {142, 24, 128, 128}},
                    {"bCalculate", {14, 152, 128, 128}}};
+    auto *page = program.main.findChild<QWidget *>(QStringLiteral("oSystemData"));
+    const QImage shown = page->grab().toImage();
+    // The page: a light vertical gradient, lightest at the top.
+    const QColor top = shown.pixelColor(4, 4), bottom = shown.pixelColor(4, shown.height() - 4);
+    QVERIFY(top.lightness() > bottom.lightness());
+    QVERIFY(bottom.lightness() > 200);
     for (const auto &b : buttons) {
         auto *button = program.main.findChild<TOrvexImageButton *>(QLatin1String(b.name));
         QVERIFY2(button, b.name);
         QCOMPARE(button->geometry(), b.geometry);
         QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+        // Transparent: the page's gradient shows through the artwork's rounded corner.
+        const QPoint corner = b.geometry.topLeft() + QPoint(1, 1);
+        QCOMPARE(shown.pixelColor(corner), shown.pixelColor(corner - QPoint(3, 0)));
     }
 
     // A window smaller than the content panel scrolls it; the panel keeps its size.
@@ -177,24 +337,355 @@ void TestMain::closedViewKeepsCurrentView() {
     QCOMPARE(program.main.CurrentView, QStringLiteral("Calculate"));
 }
 
-void TestMain::messageBoxShowsFailure() {
-    const FailureHandler previous = setFailureHandler({});
+void TestMain::messageBoxesFollowTheEvent() {
+    const HandlerGuard guard;
     installMessageBoxHandler(QStringLiteral("Tavrin"));
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QTimer::singleShot(0, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        box->accept();
-    });
+    const bool painting = false;
+    BoxWatcher watcher(painting);
+
+    // A failure reported while a box is open waits for it to close.
+    watcher.whenFirstOpens = [] { reportFailure("Floating point division by zero"); };
+
     reportFailure("Floating point overflow");
-    setFailureHandler(previous);
-    QCOMPARE(title, QStringLiteral("Tavrin"));
-    QCOMPARE(text, QStringLiteral("Floating point overflow."));
-    QCOMPARE(icon, QMessageBox::Critical);
+    reportFailure("Invalid floating point operation");
+    QVERIFY(watcher.boxes.isEmpty()); // none opens inside the handler that failed
+    QTRY_COMPARE(watcher.boxes.size(), 3);
+    QCOMPARE(watcher.boxes[0].title, QStringLiteral("Tavrin"));
+    QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
+    QStringList texts;
+    for (const BoxWatcher::Box &box : std::as_const(watcher.boxes)) {
+        texts.append(box.text);
+        QCOMPARE(box.othersOpen, 0);
+    }
+    QCOMPARE(texts, (QStringList{QStringLiteral("Floating point overflow."),
+                                 QStringLiteral("Invalid floating point operation."),
+                                 QStringLiteral("Floating point division by zero.")}));
+    QTest::qWait(20);
+    QCOMPARE(watcher.boxes.size(), 3); // one box per failure
+}
+
+void TestMain::paintFailureBoxAfterPaint() {
+    const HandlerGuard guard;
+    installMessageBoxHandler(QStringLiteral("Tavrin"));
+    FailingPaint widget;
+    widget.resize(40, 40);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QApplication::processEvents();
+    BoxWatcher watcher(widget.painting);
+
+    widget.messages = QStringList{QStringLiteral("First"), QStringLiteral("Second")};
+    widget.repaint();
+    widget.messages.clear();
+    QTRY_COMPARE(watcher.boxes.size(), 2);
+    QCOMPARE(watcher.boxes[0].text, QStringLiteral("First."));
+    QCOMPARE(watcher.boxes[1].text, QStringLiteral("Second."));
+    QVERIFY(!watcher.boxes[0].duringPaint);
+    QVERIFY(!watcher.boxes[1].duringPaint);
+    QVERIFY(widget.isVisible());
+}
+
+void TestMain::shownViewButtonShowsItAgain() {
+    CatalogueFolder folder(&GoodCatalogue);
+    Program program;
+    program.main.show();
+    click(program.main, "bCalculate");
+    auto *calc = static_cast<TCalculate *>(program.main.view(QStringLiteral("Calculate")));
+    calc->seDuration1->setValue(30);
+    calc->seDuration2->setValue(60);
+    QTest::mouseClick(calc->bCalculateDistPot, Qt::LeftButton);
+    QVERIFY(!calc->Label3->text().isEmpty());
+    QVERIFY(!calc->Label6->text().isEmpty());
+
+    struct Recorder : QObject {
+        QList<QEvent::Type> events;
+        bool eventFilter(QObject *, QEvent *e) override {
+            if (e->type() == QEvent::Show || e->type() == QEvent::Hide)
+                events.append(e->type());
+            return false;
+        }
+    } recorder;
+    calc->installEventFilter(&recorder);
+    click(program.main, "bCalculate");
+
+    QCOMPARE(recorder.events, (QList<QEvent::Type>{QEvent::Hide, QEvent::Show}));
+    QCOMPARE(program.main.view(QStringLiteral("Calculate")), calc);
+    QVERIFY(calc->isVisible());
+    QCOMPARE(calc->Label3->text(), QString()); // its show handler ran again
+    QCOMPARE(calc->Label6->text(), QString());
+    QCOMPARE(calc->seDuration1->value(), 30); // inputs stay
+    QVERIFY(program.failures.isEmpty());
+}
+
+void TestMain::keyboard_data() {
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("current");
+
+    using K = QList<QKeyCombination>;
+    const auto alt = [](Qt::Key key) { return QKeyCombination(Qt::AltModifier, key); };
+    QTest::newRow("Alt+1 recipe") << K{alt(Qt::Key_1)} << "RecipeStats"
+                                  << "RecipeStats";
+    QTest::newRow("Alt+2 list") << K{alt(Qt::Key_2)} << "HerbList"
+                                << "HerbList";
+    QTest::newRow("Alt+3 calculator") << K{alt(Qt::Key_3)} << "Calculate"
+                                      << "Calculate";
+    QTest::newRow("Alt+3 then Alt+1") << K{alt(Qt::Key_3), alt(Qt::Key_1)} << "RecipeStats"
+                                      << "RecipeStats";
+    QTest::newRow("Escape closes the shown view")
+        << K{alt(Qt::Key_2), QKeyCombination(Qt::Key_Escape)} << ""
+        << "HerbList";
+    QTest::newRow("Escape with no view") << K{QKeyCombination(Qt::Key_Escape)} << ""
+                                         << "";
+}
+
+void TestMain::keyboard() {
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(QString, shown);
+    QFETCH(QString, current);
+
+    CatalogueFolder folder(&GoodCatalogue);
+    Program program;
+    program.main.show();
+    program.main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    for (QKeyCombination key : keys) {
+        // Keys go where the focus is, as a user's do: into the view opened last.
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &program.main, key.key(), key.keyboardModifiers());
+    }
+    QCOMPARE(shownView(program.main), shown);
+    QCOMPARE(program.main.CurrentView, current);
+    QVERIFY(program.failures.isEmpty());
+}
+
+void TestMain::quitKey() {
+    CatalogueFolder folder(&GoodCatalogue);
+    Program program;
+    program.main.show();
+    program.main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    QTest::keyClick(&program.main, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!program.main.isVisible());
+}
+
+void TestMain::openCatalogue_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("otherExists");
+
+    QTest::newRow("F5 reloads") << "F5" << true;
+    QTest::newRow("Ctrl+O opens the chosen file") << "Ctrl+O" << true;
+    QTest::newRow("a dropped file opens") << "drop" << true;
+    QTest::newRow("a dropped file that has gone") << "drop" << false;
+}
+
+void TestMain::openCatalogue() {
+    QFETCH(QString, how);
+    QFETCH(bool, otherExists);
+
+    CatalogueFolder folder(&GoodCatalogue);
+    const QString other = folder.path() + QStringLiteral("/other.CSV");
+    if (otherExists) {
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(OtherCatalogue));
+    }
+    Program program;
+    program.main.show();
+    program.main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    const CatalogueCopies before(program.main, program.db);
+    QCOMPARE(before.shared, 2);
+    QCOMPARE(before.recipe, QStringLiteral("Ashen Sage"));
+    QList<QPointer<TForm>> views;
+    for (const char *name : ViewNames)
+        views.append(program.main.view(QLatin1String(name)));
+
+    QStringList filters;
+    if (how == u"F5") {
+        QVERIFY(folder.write(OtherCatalogue));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    } else if (how == u"Ctrl+O") {
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            filters = dialog->nameFilters();
+            dialog->selectFile(other);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        // Qt's dialog would keep its history in the user's settings: the program writes no file.
+        const QString settings =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            QStringLiteral("/QtProject.conf");
+        const bool existed = QFileInfo::exists(settings);
+        const QDateTime modified = QFileInfo(settings).lastModified();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(filters.value(0), QStringLiteral("CSV files (*.csv)"));
+        QCOMPARE(QFileInfo::exists(settings), existed);
+        QCOMPARE(QFileInfo(settings).lastModified(), modified);
+    } else {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(other)});
+        QDragEnterEvent enter({10, 10}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&program.main, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop({10, 10}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&program.main, &drop);
+        QVERIFY(drop.isAccepted());
+    }
+
+    // The views go, and each opens afresh on the new table; the window stays.
+    for (const char *name : ViewNames)
+        QVERIFY(!program.main.view(QLatin1String(name)));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QPointer<TForm> &view : std::as_const(views))
+        QVERIFY(!view);
+    QVERIFY(program.main.isVisible());
+    QCOMPARE(program.main.windowTitle(), QStringLiteral("Tavrin"));
+    const CatalogueCopies after(program.main, program.db);
+    QCOMPARE(after.shared, otherExists ? 1 : 0);
+    QCOMPARE(after.list, after.shared);
+    QCOMPARE(after.recipe, otherExists ? QStringLiteral("Cave Morel") : QString());
+    QCOMPARE(after.calculator, after.recipe);
+    const QString missing =
+        QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(other);
+    QCOMPARE(program.failures, (otherExists ? QStringList() : QStringList{missing, missing}));
+}
+
+void TestMain::dropRefusesOtherFiles() {
+    CatalogueFolder folder(&GoodCatalogue);
+    Program program;
+    program.main.show();
+    const QList<QList<QUrl>> refused = {{QUrl::fromLocalFile(folder.path() + "/notes.txt")},
+                                        {QUrl(QStringLiteral("https://example.org/a.csv"))},
+                                        {QUrl::fromLocalFile(folder.path() + "/a.csv"),
+                                         QUrl::fromLocalFile(folder.path() + "/b.csv")}};
+    for (const QList<QUrl> &urls : refused) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter({10, 10}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.ignore();
+        QApplication::sendEvent(&program.main, &enter);
+        QVERIFY2(!enter.isAccepted(), qPrintable(urls.front().toString()));
+    }
+}
+
+void TestMain::openDialogCancelled() {
+    CatalogueFolder folder(&GoodCatalogue);
+    Program program;
+    program.main.show();
+    program.main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    click(program.main, "bRecipeStats");
+    const TForm *recipe = program.main.view(QStringLiteral("RecipeStats"));
+    QVERIFY(folder.write(OtherCatalogue));
+
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->selectFile(folder.catalogue());
+        static_cast<QDialog *>(dialog)->reject();
+        answered = true;
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(answered);
+    // Nothing was read again and the view stays.
+    QCOMPARE(int(program.db.tIngredients.recordCount()), 2);
+    QCOMPARE(program.main.view(QStringLiteral("RecipeStats")), recipe);
+    QVERIFY(recipe->isVisible());
+}
+
+void TestMain::fittedGeometry_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("expected");
+
+    QTest::newRow("fits: centred") << QRect(0, 0, 1920, 1080) << QRect(370, 153, 1179, 774);
+    QTest::newRow("area below a top panel")
+        << QRect(0, 32, 1400, 1000) << QRect(110, 145, 1179, 774);
+    QTest::newRow("second screen on the left")
+        << QRect(-1280, 0, 1280, 1024) << QRect(-1230, 125, 1179, 774);
+    QTest::newRow("exactly the size") << QRect(5, 6, 1179, 774) << QRect(5, 6, 1179, 774);
+    QTest::newRow("scale 2 on 1600 x 1100") << QRect(0, 0, 800, 550) << QRect(0, 0, 800, 550);
+    QTest::newRow("narrower only") << QRect(0, 0, 1000, 900) << QRect(0, 63, 1000, 774);
+}
+
+void TestMain::fittedGeometry() {
+    QFETCH(QRect, available);
+    QFETCH(QRect, expected);
+    QCOMPARE(TMain::fittedGeometry({1179, 774}, available), expected);
+}
+
+// The offscreen screen (800 x 800) is narrower than the window: it opens fitted, and the content
+// panel scrolls.
+void TestMain::windowFitsTheScreen() {
+    CatalogueFolder folder(&GoodCatalogue);
+    Program program;
+    program.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.main));
+    const QRect available = program.main.screen()->availableGeometry();
+    QVERIFY(available.width() < 1179);
+    QVERIFY2(available.contains(program.main.frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(program.main.frameGeometry().x())
+                            .arg(program.main.frameGeometry().y())
+                            .arg(program.main.frameGeometry().width())
+                            .arg(program.main.frameGeometry().height())));
+    QCOMPARE(program.main.pos(), TMain::fittedGeometry({1179, 774}, available).topLeft());
+    auto *scroll = program.main.findChild<QScrollArea *>(QStringLiteral("oTest"));
+    QVERIFY(scroll->horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(scroll->horizontalScrollBar()->value(), 0);
+
+    // Placed only when first shown: shown again, it stays where the user moved it.
+    program.main.move(available.topLeft() + QPoint(3, 4));
+    const QPoint moved = program.main.pos();
+    program.main.hide();
+    program.main.show();
+    QCOMPARE(program.main.pos(), moved);
+}
+
+// Tab goes through the three buttons in their order, then into the shown view.
+void TestMain::tabOrder() {
+    CatalogueFolder folder(&GoodCatalogue);
+    Program program;
+    program.main.show();
+    program.main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    click(program.main, "bCalculate");
+    const TForm *calculator = program.main.view(QStringLiteral("Calculate"));
+    auto *first = program.main.findChild<QWidget *>(QStringLiteral("bRecipeStats"));
+    first->setFocus(Qt::TabFocusReason);
+
+    QStringList order;
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.append(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(order, (QStringList{"bIngredients", "bCalculate"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(calculator->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("bCalculate"));
+}
+
+// The catalogue argument; usage errors, help and version are checked on the real program.
+void TestMain::commandLineCatalogue_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("catalogue"); // %1 is the working folder
+
+    QTest::newRow("none") << QStringList{"tavrin"} << QString();
+    QTest::newRow("relative") << QStringList{"tavrin", "a.csv"} << "%1/a.csv";
+    QTest::newRow("through a parent") << QStringList{"tavrin", "sub/../b.csv"} << "%1/b.csv";
+    QTest::newRow("absolute") << QStringList{"tavrin", "/srv/herbs/c.csv"} << "/srv/herbs/c.csv";
+    QTest::newRow("after --") << QStringList{"tavrin", "--", "-d.csv"} << "%1/-d.csv";
+}
+
+void TestMain::commandLineCatalogue() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, catalogue);
+    CatalogueFolder folder;
+    const CommandLine line = parseCommandLine(arguments);
+    QVERIFY(!line.exitStatus);
+    QCOMPARE(line.catalogue, catalogue.contains(u"%1") ? catalogue.arg(folder.path()) : catalogue);
 }
 
 QTEST_MAIN(TestMain)

@@ -1,14 +1,19 @@
 #include "FailureRecorder.h"
 
+#include "common/Failure.h"
 #include "data/dSystemDB.h"
 #include "views/RecipeModel.h"
 #include "views/fRecipeStats.h"
 #include "widgets/Controls.h"
 #include "widgets/Shader.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +98,7 @@ private slots:
     void binding_data();
     void binding();
     void gatheringFollowsSlots();
+    void outOfRange();
     void plotPixels_data();
     void plotPixels();
 
@@ -104,6 +110,9 @@ private slots:
     void baseSquares();
     void ingredientDiscAndLine_data();
     void ingredientDiscAndLine();
+    void slotColors_data();
+    void slotColors();
+    void baseListFocusMark();
     void swatchFollowsChosenCount();
     void notUsedRemovesDisc();
     void clippedAtThePlotEdge();
@@ -243,6 +252,28 @@ void TestRecipe::gatheringFollowsSlots() {
     QCOMPARE(bases[1].X, 5.0);
     QCOMPARE(bases[1].Name, std::string("item 3"));
     QCOMPARE(bases[2].Y, 4.0);
+
+    // gathered ingredients start bound to no base
+    const std::vector<TAddStruc> adds = gatherAdds(herbPos, baseChoices({0, 2, -1, 3}));
+    QCOMPARE(adds.size(), std::size_t(2));
+    QCOMPARE(adds[0].Base, 0);
+    QCOMPARE(adds[0].Dist, 4000.0);
+    QCOMPARE(adds[1].X, 5.0);
+    QCOMPARE(adds[1].Name, std::string("item 3"));
+}
+
+// Slot numbers and item numbers beyond what exists fail instead of reading past the tables.
+void TestRecipe::outOfRange() {
+    for (int slot : {0, BaseSlotCount + 1}) {
+        QVERIFY_THROWS_EXCEPTION(Failure, baseSlotColor(slot));
+        QVERIFY_THROWS_EXCEPTION(Failure, baseListColor(slot));
+    }
+    QCOMPARE(baseSlotColor(BaseSlotCount), rgbColor(0, 128, 128));
+    const std::vector<THerbStruc> herbPos = {{1, 2}, {3, 4}};
+    const std::vector<ListChoice> lists = {{2, "last"}, {3, "beyond"}};
+    QVERIFY_THROWS_EXCEPTION(Failure, gatherBases(herbPos, lists));
+    QVERIFY_THROWS_EXCEPTION(Failure, gatherAdds(herbPos, lists));
+    QCOMPARE(gatherAdds(herbPos, std::span(lists).first(1)).front().Y, 4.0);
 }
 
 void TestRecipe::plotPixels_data() {
@@ -395,6 +426,93 @@ void TestRecipe::ingredientDiscAndLine() {
     const QImage face = list->grab().toImage();
     QCOMPARE(at(face, 150, 10), listColor);
     QCOMPARE(list->currentText(), QStringLiteral("Origin"));
+}
+
+// Each slot's colour on its marker, its ingredients' discs, lines and swatches, and its list's
+// own colour on the list's face and its drop-down list.
+void TestRecipe::slotColors_data() {
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QColor>("listColor");
+    QTest::newRow("1 navy") << 1 << Navy << Navy;
+    QTest::newRow("2 orange") << 2 << Orange << Orange;
+    QTest::newRow("3 green") << 3 << QColor(0, 128, 0) << QColor(0, 128, 0);
+    QTest::newRow("4 purple") << 4 << QColor(128, 0, 128) << QColor(128, 0, 128);
+    QTest::newRow("5 red, its list maroon") << 5 << Red << QColor(128, 0, 0);
+    QTest::newRow("6 olive") << 6 << QColor(128, 128, 0) << QColor(128, 128, 0);
+    QTest::newRow("7 teal") << 7 << QColor(0, 128, 128) << QColor(0, 128, 128);
+}
+
+void TestRecipe::slotColors() {
+    QFETCH(int, slot);
+    QFETCH(QColor, color);
+    QFETCH(QColor, listColor);
+
+    QComboBox *list = m_view->cbBase[slot - 1];
+    choose(list->objectName().toLatin1().constData(), West);
+    choose("cbIngredient1", Nadir);
+    const QImage &image = m_view->imgPlot->image();
+    QVERIFY(filled(image, QRect(252, 272, 6, 6), color)); // West's square around (255, 275)
+    QVERIFY(filled(image, QRect(272, 272, 2, 2), color)); // Nadir's disc around (273, 272)
+    QCOMPARE(at(image, 270, 272), White);                 // Nadir's disc ends at 271
+    QCOMPARE(at(image, 262, 274), color);                 // the line towards West
+    QCOMPARE(m_view->imgBind[0]->brushColor(), color);
+
+    // the face, right of its text and left of its arrow, in the list's colour, the text white
+    // grabbed where it lies, over the dark blue panel
+    const QImage face =
+        m_view->Shader17->grab(list->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(filled(face, QRect(150, 2, 50, 17), listColor));
+    QVERIFY(filled(face, QRect(0, 0, face.width(), 1), QColor(128, 128, 128)));
+    // the arrow on a raised button shaded from the face: outer edges face and shadow, inner
+    // ones lighter and darker; the arrow in white at part opacity
+    QCOMPARE(at(face, 208, 5), listColor);
+    QCOMPARE(at(face, 209, 5), QColor(listColor.lighter(115).rgb()));
+    QCOMPARE(at(face, 222, 10), QColor(listColor.darker(150).rgb()));
+    QCOMPARE(at(face, 215, 18), QColor(listColor.darker(150).rgb()));
+    QCOMPARE(at(face, 223, 10), QColor(listColor.darker(300).rgb()));
+    QCOMPARE(at(face, 215, 19), QColor(listColor.darker(300).rgb()));
+    const QColor arrow = at(face, 215, 9);
+    for (auto [shown, under] : {std::pair{arrow.red(), listColor.red()},
+                                {arrow.green(), listColor.green()},
+                                {arrow.blue(), listColor.blue()}})
+        QVERIFY(std::abs(shown - (under + (255 - under) * 160 / 255)) <= 2);
+    QCOMPARE(at(face, 215, 14), listColor); // under the arrow
+    int whiteText = 0;                      // smoothed text: nearly white at its strokes' cores
+    for (int y = 2; y < 19; ++y)
+        for (int x = 4; x < 40; ++x) {
+            const QColor c = at(face, x, y);
+            whiteText += std::min({c.red(), c.green(), c.blue()}) >= 224;
+        }
+    QVERIFY(whiteText > 5);
+    // the text starts 3 pixels inside the grey line
+    QVERIFY(filled(face, QRect(1, 1, 3, 19), listColor));
+    QVERIFY(!filled(face, QRect(4, 1, 1, 19), listColor));
+    list->showPopup();
+    const QImage dropDown = list->view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    list->hidePopup();
+    QCOMPARE(at(dropDown, dropDown.width() - 5, 5), listColor);
+}
+
+// Moved onto by the keyboard, a base list frames its text in white; left, its face is plain.
+void TestRecipe::baseListFocusMark() {
+    m_view->show();
+    QApplication::setActiveWindow(m_view.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+    auto mark = [](QComboBox *list) {
+        return at(list->grab().toImage().convertToFormat(QImage::Format_RGB32), 2, 10);
+    };
+    m_view->cbBase[1]->setFocus();
+    QTest::keyClick(m_view->cbBase[1], Qt::Key_Backtab);
+    for (int s = 0; s < BaseSlotCount; ++s) {
+        QComboBox *list = m_view->cbBase[s];
+        QVERIFY(list->hasFocus());
+        QCOMPARE(mark(list), White);
+        QTest::keyClick(list, Qt::Key_Tab);
+        const Rgb face = rgbOf(baseListColor(s + 1));
+        QCOMPARE(mark(list), QColor(face.red, face.green, face.blue));
+    }
+    QVERIFY(m_view->cbIngredient[0]->hasFocus());
 }
 
 void TestRecipe::swatchFollowsChosenCount() {

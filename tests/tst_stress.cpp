@@ -298,6 +298,7 @@ void TestStress::failureWhileBoxIsOpen() {
     });
     closer.start();
     program.click("bCalculatePos");
+    QTRY_COMPARE(shown.size(), 2); // the boxes open after the click
     closer.stop();
 
     QCOMPARE(shown, (QStringList{InvalidOperation + u'.', PaintFailure + u'.'}));

@@ -1,41 +1,95 @@
 #include "HerbNameModel.h"
 
 #include "views/CatalogueText.h"
+#include "views/HerbNames.h"
 
-#include "common/Failure.h"
+namespace {
 
-#include <limits>
+// The store filled last, which the next model to be filled starts from. Only a cache: a model
+// whose names differ from it copies what they share and goes on alone.
+std::weak_ptr<HerbNames> &lastFilled() {
+    static std::weak_ptr<HerbNames> store;
+    return store;
+}
+
+std::shared_ptr<HerbNames> newStore() {
+    // Not make_shared: the names must be freed with the last model, not with the last weak_ptr.
+    std::shared_ptr<HerbNames> store(new HerbNames);
+    lastFilled() = store;
+    return store;
+}
+
+} // namespace
 
 HerbNameModel::HerbNameModel(QObject *parent)
-    : QAbstractListModel(parent) {}
+    : QAbstractListModel(parent)
+    , m_store(std::make_shared<HerbNames>()) {}
+
+HerbNameModel::~HerbNameModel() = default;
+
+HerbNameModel::Filling::Filling(HerbNameModel &model)
+    : m_model(model) {
+    m_model.beginResetModel();
+    m_model.m_filling = true;
+}
+
+HerbNameModel::Filling::~Filling() {
+    m_model.m_filling = false;
+    m_model.endResetModel();
+}
 
 void HerbNameModel::clear() {
-    beginResetModel();
-    m_text.clear();
-    m_ends.clear();
-    endResetModel();
+    if (!m_filling)
+        beginResetModel();
+    m_store = lastFilled().lock();
+    if (!m_store)
+        m_store = newStore();
+    m_count = 0;
+    m_lead.clear();
+    m_hasLead = false;
+    if (!m_filling)
+        endResetModel();
+}
+
+void HerbNameModel::setLeadItem(std::string_view text) {
+    if (!m_filling)
+        beginInsertRows(QModelIndex(), 0, 0);
+    m_lead = text;
+    m_hasLead = true;
+    if (!m_filling)
+        endInsertRows();
 }
 
 void HerbNameModel::append(std::string_view name) {
-    if (m_text.size() + name.size() > std::numeric_limits<std::uint32_t>::max() ||
-        m_ends.size() >= std::size_t(std::numeric_limits<int>::max()))
-        throw Failure("Too many ingredient names");
-    const int row = static_cast<int>(m_ends.size());
+    if (m_count < m_store->size() && m_store->name(m_count) != name) {
+        auto own = newStore();
+        for (std::size_t i = 0; i < m_count; ++i)
+            own->append(m_store->name(i));
+        m_store = std::move(own);
+    }
+    if (m_count == m_store->size())
+        m_store->append(name);
+    if (m_filling) {
+        ++m_count;
+        return;
+    }
+    const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
-    m_text.append(name);
-    m_ends.push_back(static_cast<std::uint32_t>(m_text.size()));
+    ++m_count;
     endInsertRows();
 }
 
 std::string_view HerbNameModel::name(int row) const {
-    if (row < 0 || static_cast<std::size_t>(row) >= m_ends.size())
+    if (m_hasLead && row == 0)
+        return m_lead;
+    const long long at = static_cast<long long>(row) - (m_hasLead ? 1 : 0);
+    if (at < 0 || static_cast<std::size_t>(at) >= m_count)
         return {};
-    const std::size_t begin = row == 0 ? 0 : m_ends[static_cast<std::size_t>(row) - 1];
-    return std::string_view(m_text).substr(begin, m_ends[static_cast<std::size_t>(row)] - begin);
+    return m_store->name(static_cast<std::size_t>(at));
 }
 
 int HerbNameModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_ends.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_count + (m_hasLead ? 1 : 0));
 }
 
 QVariant HerbNameModel::data(const QModelIndex &index, int role) const {
@@ -46,5 +100,5 @@ QVariant HerbNameModel::data(const QModelIndex &index, int role) const {
 }
 
 std::size_t HerbNameModel::memoryUsage() const {
-    return sizeof(*this) + m_text.capacity() + m_ends.capacity() * sizeof(std::uint32_t);
+    return sizeof(*this) + m_lead.capacity() + m_store->memoryUsage();
 }

@@ -1,35 +1,67 @@
 #pragma once
 
-// HerbNameModel: the items of every list of the recipe view, "Not Used" and then each ingredient
-// name in table order. The names are held once, packed in one UTF-8 buffer.
+// HerbNameModel: the items of a view's lists over the whole catalogue, an optional lead item
+// ("Not Used" in the recipe view) and then each ingredient name in table order. The names live in
+// a HerbNames store that models filled from the same catalogue share: a model appending the name
+// its store already holds next only counts it, so a second view adds no copy of the names. A
+// name that differs from the store's gives the model a store of its own.
 
 #include <QAbstractListModel>
 
 #include <cstddef>
-#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+
+class HerbNames;
 
 class HerbNameModel : public QAbstractListModel {
     Q_OBJECT
 public:
     explicit HerbNameModel(QObject *parent = nullptr);
+    ~HerbNameModel() override;
 
     // Byte limit of the names' field, where a name may end in a cut character.
     void setTextLimit(std::size_t limit) { m_limit = limit; }
+    std::size_t textLimit() const { return m_limit; }
+
+    // No items at all.
     void clear();
+    // The item before the names, row 0; set on an empty model.
+    void setLeadItem(std::string_view text);
+    bool hasLead() const { return m_hasLead; }
     void append(std::string_view name);
+
+    // The bytes of a row's item; empty outside the rows.
     std::string_view name(int row) const;
+    // The names' store and how many of its names the model shows, after the lead item.
+    const HerbNames &names() const { return *m_store; }
+    std::size_t nameCount() const { return m_count; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    // Bytes held for the items.
+    // Bytes held for the items, the shared store counted in full.
     std::size_t memoryUsage() const;
 
+    // Brackets filling the model: its views learn of the change once, as a reset when the guard
+    // ends, however the filling ends, instead of once per item.
+    class Filling {
+    public:
+        explicit Filling(HerbNameModel &model);
+        ~Filling();
+        Filling(const Filling &) = delete;
+        Filling &operator=(const Filling &) = delete;
+
+    private:
+        HerbNameModel &m_model;
+    };
+
 private:
-    std::string m_text;
-    std::vector<std::uint32_t> m_ends; // end of each item in m_text
+    std::shared_ptr<HerbNames> m_store;
+    std::size_t m_count = 0;
+    std::string m_lead;
+    bool m_hasLead = false;
     std::size_t m_limit = std::string_view::npos;
+    bool m_filling = false;
 };

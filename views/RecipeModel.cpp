@@ -111,3 +111,14 @@ void bindToBase(TAddStruc &add, const std::vector<TBaseStruc> &bases) {
     add.Base = bestBase;
     add.Dist = best;
 }
+
+Recipe gatherRecipe(const std::vector<THerbStruc> &herbPos, std::span<const ListChoice> baseLists,
+                    std::span<const ListChoice> ingredientLists) {
+    Recipe recipe{gatherBases(herbPos, baseLists), {}, gatherAdds(herbPos, ingredientLists)};
+    for (std::size_t slot = 0; slot < baseLists.size(); ++slot)
+        if (chosen(herbPos, baseLists[slot].item))
+            recipe.baseSlots.push_back(static_cast<int>(slot) + 1);
+    for (TAddStruc &add : recipe.adds)
+        bindToBase(add, recipe.bases);
+    return recipe;
+}

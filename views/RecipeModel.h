@@ -79,3 +79,13 @@ PlotPixel plotPixel(double X, double Y);
 
 // Fills add.Base and add.Dist with the nearest base; of equally near bases the first wins.
 void bindToBase(TAddStruc &add, const std::vector<TBaseStruc> &bases);
+
+// What one recompute draws: the chosen bases with the slot (1 to 7) each was chosen in, and the
+// chosen ingredients, each bound to its nearest base.
+struct Recipe {
+    std::vector<TBaseStruc> bases;
+    std::vector<int> baseSlots;
+    std::vector<TAddStruc> adds;
+};
+Recipe gatherRecipe(const std::vector<THerbStruc> &herbPos, std::span<const ListChoice> baseLists,
+                    std::span<const ListChoice> ingredientLists);

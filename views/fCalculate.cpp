@@ -4,6 +4,9 @@
 #include "data/dSystemDB.h"
 #include "views/Calculator.h"
 #include "views/CatalogueText.h"
+#include "views/FieldOnFirstRead.h"
+#include "views/HerbNameModel.h"
+#include "views/ListSearch.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
@@ -13,12 +16,10 @@
 
 #include <QAccessible>
 #include <QComboBox>
-#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
-#include <QStringListModel>
 
 namespace {
 
@@ -70,18 +71,17 @@ template <typename Edit> Edit *spinEdit(QWidget *parent, const char *name, QPoin
     return TForm::place<Edit>(parent, name, QRect(at, QSize(81, 21)));
 }
 
-QComboBox *ingredientList(QWidget *parent, const char *name, QPoint at, QStringListModel *model) {
+QComboBox *ingredientList(QWidget *parent, const char *name, QPoint at) {
     auto *list = TForm::place<QComboBox>(parent, name, QRect(at, QSize(225, 21)));
     list->setEditable(true);
     list->setInsertPolicy(QComboBox::NoInsert); // typed text never becomes an item
     // Never measure every item for a size: the box is fixed.
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    list->setModel(model);
     if (auto *view = qobject_cast<QListView *>(list->view()))
         view->setUniformItemSizes(true);
-    if (QCompleter *completer = list->completer())
-        if (auto *popup = qobject_cast<QListView *>(completer->popup()))
-            popup->setUniformItemSizes(true);
+    // The search shows the names that hold the typed text, in place of completing it.
+    list->setCompleter(nullptr);
+    new ListSearch(list);
     return list;
 }
 
@@ -140,7 +140,7 @@ QString misfitsText(const std::array<double, 3> &misfits) {
 TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
     : TView({"Calculate", 31, QStringLiteral("Calculate"), 5, 41}, parent)
     , m_db(db)
-    , m_names(new QStringListModel(this)) {
+    , m_names(new HerbNameModel(this)) {
     QWidget *s = Shader17;
 
     Label7 = heading(s, "Label7", {38, 65}, QStringLiteral("Potency and Distance Calculator"));
@@ -170,9 +170,9 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
                       QStringLiteral("Calculate Distance between 2 Ingredients"));
     Bevel4 = bevelBox(s, "Bevel4", QRect(433, 220, 337, 106));
     Label26 = fieldLabel(s, "Label26", {442, 234}, QStringLiteral("Ingredient 1:"));
-    cbIngredient1 = ingredientList(s, "cbIngredient1", {528, 232}, m_names);
+    cbIngredient1 = ingredientList(s, "cbIngredient1", {528, 232});
     Label30 = fieldLabel(s, "Label30", {442, 260}, QStringLiteral("Ingredient 2:"));
-    cbIngredient2 = ingredientList(s, "cbIngredient2", {528, 256}, m_names);
+    cbIngredient2 = ingredientList(s, "cbIngredient2", {528, 256});
     bCalcDistance = toolButton(s, "bCalcDistance", {466, 290});
     Label27 = result(s, "Label27", QRect(642, 293, 113, 16), Aqua);
 
@@ -263,15 +263,33 @@ void TCalculate::nameInputs() {
 
 void TCalculate::FormCreate() {
     MemTable &table = m_db.tIngredients;
-    HerbPos = buildHerbPos(table);
-    Field herbName = table.fieldByName("HerbName");
-    QStringList names;
-    names.reserve(static_cast<qsizetype>(HerbPos.size()));
-    for (std::size_t row = 0; row < HerbPos.size(); ++row)
-        names.append(catalogueText(herbName.asString(row), textLimit(herbName.def())));
-    m_names->setStringList(names);
-    cbIngredient1->setCurrentIndex(0);
-    cbIngredient2->setCurrentIndex(0);
+    HerbPos.clear();
+    FieldOnFirstRead herbName(table, "HerbName"), herbX(table, "HerbX"), herbY(table, "HerbY");
+    try {
+        // Both lists show the one model, so each step fills it once for both.
+        const HerbNameModel::Filling filling(*m_names);
+        m_names->clear();
+        table.first();
+        HerbPos.reserve(table.recordCount());
+        for (; !table.eof(); table.next()) {
+            THerbStruc &pos = HerbPos.emplace_back();
+            m_names->setTextLimit(textLimit(herbName->def()));
+            m_names->append(herbName->asString());
+            pos.X = herbX->asInteger();
+            pos.Y = herbY->asInteger();
+        }
+    } catch (...) {
+        // The lists keep the names appended so far, with nothing selected.
+        for (QComboBox *list : {cbIngredient1, cbIngredient2}) {
+            list->setModel(m_names);
+            list->setCurrentIndex(-1);
+        }
+        throw;
+    }
+    for (QComboBox *list : {cbIngredient1, cbIngredient2}) {
+        list->setModel(m_names);
+        list->setCurrentIndex(0);
+    }
 }
 
 void TCalculate::FormShow() {

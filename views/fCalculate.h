@@ -11,11 +11,11 @@
 #include <vector>
 
 class Bevel;
+class HerbNameModel;
 class FloatSpinEdit;
 class IntegerSpinEdit;
 class QComboBox;
 class QLabel;
-class QStringListModel;
 class SmoothButton;
 class TSystemDB;
 
@@ -83,5 +83,5 @@ private:
     static int selectedIndex(const QComboBox &list);
 
     TSystemDB &m_db;
-    QStringListModel *m_names; // the items of both ingredient lists
+    HerbNameModel *m_names; // the items of both ingredient lists
 };

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
@@ -167,9 +168,10 @@ THerbList::THerbList(TSystemDB &db, QWidget *parent)
 
 void THerbList::FormCreate() {
     const HerbListModel::Reload reload(*DataSource1);
-    DBCtrlGrid1->setEmptyText(QStringLiteral("No ingredients loaded\n%1")
-                                  .arg(QDir::current().absoluteFilePath(QLatin1String(HerbsFile))));
-    loadTable(tIngredients, m_db.sfCSV, HerbsFile);
+    DBCtrlGrid1->setEmptyText(
+        QStringLiteral("No ingredients loaded\n%1")
+            .arg(QDir::current().absoluteFilePath(QFile::decodeName(m_db.catalogue.c_str()))));
+    loadTable(tIngredients, m_db.sfCSV, m_db.catalogue);
 
     const Field herbX = tIngredients.fieldByName("HerbX");
     const Field herbY = tIngredients.fieldByName("HerbY");

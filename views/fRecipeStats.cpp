@@ -2,18 +2,31 @@
 
 #include "data/dSystemDB.h"
 #include "views/CatalogueText.h"
+#include "views/FieldOnFirstRead.h"
+#include "views/ListSearch.h"
+#include "views/PlotHover.h"
+#include "views/RecipeCopy.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
 #include "widgets/ListAccessible.h"
 #include "widgets/Shader.h"
+#include "widgets/SolidListStyle.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -81,13 +94,16 @@ QComboBox *dropDown(QWidget *parent, const char *name, QRect box) {
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     if (auto *view = qobject_cast<QListView *>(list->view()))
         view->setUniformItemSizes(true);
+    new ListSearch(list);
     return list;
 }
 
 } // namespace
 
 PlotImage::PlotImage(QWidget *parent)
-    : QWidget(parent) {}
+    : QWidget(parent) {
+    setMouseTracking(true);
+}
 
 QImage &PlotImage::canvas() {
     if (m_image.isNull()) {
@@ -99,9 +115,19 @@ QImage &PlotImage::canvas() {
 
 void PlotImage::paintEvent(QPaintEvent *) {
     runHandler([this] {
-        if (!m_image.isNull())
-            QPainter(this).drawImage(0, 0, m_image);
+        if (m_image.isNull())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(0, 0, m_image);
     });
+}
+
+void PlotImage::mouseMoveEvent(QMouseEvent *event) {
+    // The pixel that holds the point, also at a fractional position on a scaled screen.
+    const QPointF at = event->position();
+    m_hovered = {static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))};
+    emit hovered();
 }
 
 TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
@@ -112,6 +138,7 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
     // plot lies lowest.
     Shape3 = place<Shape>(Shader17, "Shape3", QRect(256, 44, 550, 550));
     Shape3->lower();
+    // The caption is spelt "Ingerdients" on purpose.
     Label21 = caption(Shader17, "Label21", QRect(16, 238, 225, 20), QStringLiteral("Ingerdients"));
     Label22 = caption(Shader17, "Label22", QRect(16, 46, 225, 20), QStringLiteral("Bases"));
     imgPlot = place<PlotImage>(Shader17, "imgPlot", QRect(256, 44, 550, 550));
@@ -124,24 +151,19 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
 
     for (int s = 0; s < BaseSlotCount; ++s) {
         const QByteArray name = "cbBase" + QByteArray::number(s + 1);
-        QComboBox *list = dropDown(Shader17, name.constData(), QRect(16, 68 + 24 * s, 225, 21));
-        // A solid face in the slot's colour, its drop-down list too, white text on both.
-        list->setStyleSheet(QStringLiteral("QComboBox, QComboBox QAbstractItemView {"
-                                           " background-color: %1; color: white; }"
-                                           "QComboBox { border: 1px solid gray;"
-                                           " padding-left: 3px; }")
-                                .arg(qColor(baseListColor(s + 1)).name()));
-        setListName(list, QStringLiteral("Base %1").arg(s + 1));
-        cbBase[s] = list;
+        cbBase[s] = dropDown(Shader17, name.constData(), QRect(16, 68 + 24 * s, 225, 21));
+        setListName(cbBase[s], QStringLiteral("Base %1").arg(s + 1));
     }
     for (int k = 0; k < IngredientSlotCount; ++k) {
         const QByteArray name = "cbIngredient" + QByteArray::number(k + 1);
         cbIngredient[k] = dropDown(Shader17, name.constData(), QRect(16, 260 + 24 * k, 205, 21));
         setListName(cbIngredient[k], QStringLiteral("Ingredient %1").arg(k + 1));
     }
-    // Made after the lists, so that it outlives them.
+    // Made after the lists, so that they outlive them.
     auto *listStyle = new DropDownStyle;
     listStyle->setParent(this);
+    auto *baseStyle = new SolidListStyle;
+    baseStyle->setParent(this);
     const std::vector<QComboBox *> all = lists();
     for (std::size_t i = 1; i < all.size(); ++i)
         setTabOrder(all[i - 1], all[i]);
@@ -149,8 +171,15 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
         list->setStyle(listStyle);
         connectHandler(list, &QComboBox::currentIndexChanged, this, [this] { cbBase1Click(); });
     }
+    // A solid face in the slot's colour, its drop-down list too, white text on both.
+    for (int s = 0; s < BaseSlotCount; ++s) {
+        cbBase[s]->setStyle(baseStyle);
+        setSolidFace(cbBase[s], qColor(baseListColor(s + 1)));
+    }
 
+    connectHandler(imgPlot, &PlotImage::hovered, this, [this] { imgPlotMouseMove(); });
     addCloseButton();
+    addCopyAction();
 
     runHandler([this] { FormCreate(); });
 }
@@ -162,19 +191,28 @@ std::vector<QComboBox *> TRecipeStats::lists() const {
 }
 
 void TRecipeStats::FormCreate() {
-    // All 21 lists show the one shared model, so each step fills it once for all of them.
-    m_names->clear();
-    m_names->append("Not Used");
+    MemTable &table = m_db.tIngredients;
+    HerbPos.clear();
+    FieldOnFirstRead herbX(table, "HerbX"), herbY(table, "HerbY"), herbName(table, "HerbName");
     try {
-        HerbPos = buildHerbPos(m_db.tIngredients);
-        Field herbName = m_db.tIngredients.fieldByName("HerbName");
-        m_names->setTextLimit(textLimit(herbName.def()));
-        const std::size_t count = HerbPos.size();
-        for (std::size_t row = 0; row < count; ++row)
-            m_names->append(herbName.asString(row));
+        // All 21 lists show the one shared model, so each step fills it once for all of them.
+        const HerbNameModel::Filling filling(*m_names);
+        m_names->clear();
+        m_names->setLeadItem("Not Used");
+        table.first();
+        HerbPos.reserve(table.recordCount());
+        for (; !table.eof(); table.next()) {
+            THerbStruc &pos = HerbPos.emplace_back();
+            pos.X = herbX->asInteger();
+            pos.Y = herbY->asInteger();
+            m_names->setTextLimit(textLimit(herbName->def()));
+            m_names->append(herbName->asString());
+        }
     } catch (...) {
-        // The lists keep what was read, with nothing selected, as if the walk had stopped there.
+        // The lists keep what was read with nothing selected; the selections that would have run
+        // the recompute are never made.
         for (QComboBox *list : lists()) {
+            const QSignalBlocker quiet(list);
             list->setModel(m_names);
             list->setCurrentIndex(-1);
         }
@@ -227,6 +265,43 @@ void TRecipeStats::RecalcRecipe() {
         const QColor color = qColor(base.Color);
         drawDisc(plot, p, color);
         drawLine(plot, p, plotPixel(base.X, base.Y), color);
+        // Swatch i is the i-th chosen ingredient's, not list i's: the skip is deliberate.
         imgBind[i]->setBrushColor(color);
     }
+}
+
+Recipe TRecipeStats::recipe() const {
+    // Named as the lists show them, decoded from the catalogue's bytes.
+    auto shown = [this](std::span<QComboBox *const> lists) {
+        std::vector<ListChoice> result = choices(lists);
+        for (std::size_t i = 0; i < result.size(); ++i)
+            result[i].text = lists[i]->currentText().toStdString();
+        return result;
+    };
+    return gatherRecipe(HerbPos, shown(cbBase), shown(cbIngredient));
+}
+
+void TRecipeStats::imgPlotMouseMove() {
+    const QString text = plotPointText(imgPlot->hoveredPixel(), recipe());
+    imgPlot->setToolTip(text);
+    imgPlot->setAccessibleDescription(text);
+}
+
+void TRecipeStats::addCopyAction() {
+    auto *copy = new QAction(QStringLiteral("Copy"), this);
+    copy->setObjectName(QStringLiteral("actCopy"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(copy);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    connectHandler(copy, &QAction::triggered, this, [this] { copyRecipe(); });
+}
+
+void TRecipeStats::copyRecipe() {
+    auto contents = std::make_unique<QMimeData>();
+    contents->setText(
+        recipeTable(recipe(), recipeTotals(m_db.tIngredients, choices(cbIngredient))));
+    // The plot as it shows, with the axes over it.
+    contents->setImageData(Shader17->grab(imgPlot->geometry()).toImage());
+    QGuiApplication::clipboard()->setMimeData(contents.release());
 }

@@ -4,7 +4,9 @@
 // 550 x 550 plot of the ingredient plane. FormCreate copies the catalogue's names into the model
 // and its positions into HerbPos, once. Every change of a list's selection runs RecalcRecipe: it
 // reads the 21 selections, gathers the chosen bases and ingredients, binds each ingredient to its
-// nearest base (RecipeModel.h), repaints the plot and colours the swatches.
+// nearest base (RecipeModel.h), repaints the plot and colours the swatches. Moving the pointer
+// over the plot gathers and binds the same way to tell what lies under it (PlotHover.h); Copy
+// puts the recipe as a table (RecipeCopy.h) and the plot's picture on the clipboard.
 
 #include "views/HerbNameModel.h"
 #include "views/RecipeModel.h"
@@ -20,7 +22,9 @@ class QLabel;
 class Shape;
 class TSystemDB;
 
-// The plot: shows the bitmap it owns, which exists from the first time it is drawn on.
+// The plot: shows the bitmap it owns, which exists from the first time it is drawn on, one
+// bitmap pixel a logical pixel, enlarged on a scaled screen by whole pixels without smoothing.
+// It tells which pixel the pointer moves over.
 class PlotImage : public QWidget {
     Q_OBJECT
 public:
@@ -31,12 +35,19 @@ public:
     // The bitmap to draw on, created white on first use.
     QImage &canvas();
     QSize sizeHint() const override { return {Size, Size}; }
+    // The pixel the pointer last moved over.
+    PlotPixel hoveredPixel() const { return m_hovered; }
+
+signals:
+    void hovered();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     QImage m_image;
+    PlotPixel m_hovered;
 };
 
 class TRecipeStats : public TView {
@@ -65,6 +76,11 @@ private:
     void FormCreate();
     void cbBase1Click();
     void RecalcRecipe();
+    void imgPlotMouseMove();
+    void copyRecipe();
+    void addCopyAction();
+    // The bases and bound ingredients the lists choose now, as RecalcRecipe draws them.
+    Recipe recipe() const;
     // The 21 lists in the order FormCreate fills them.
     std::vector<QComboBox *> lists() const;
     std::vector<ListChoice> choices(std::span<QComboBox *const> lists) const;

@@ -14,25 +14,52 @@
 
 #include <algorithm>
 
+// An SVG file and, once it has been asked for, its parsed renderer.
+class SvgSource {
+public:
+    explicit SvgSource(const QString &path)
+        : m_path(path) {}
+
+    QSvgRenderer *renderer() {
+        if (!m_parsed) {
+            m_parsed = true;
+            auto renderer = std::make_unique<QSvgRenderer>(m_path);
+            if (renderer->isValid())
+                m_renderer = std::move(renderer);
+        }
+        return m_renderer.get();
+    }
+
+private:
+    QString m_path;
+    bool m_parsed = false;
+    std::unique_ptr<QSvgRenderer> m_renderer;
+};
+
 TPicture::TPicture(const QImage &image)
     : m_image(image) {}
 
 TPicture TPicture::fromFile(const QString &path) {
     TPicture picture;
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("svg") || suffix == QLatin1String("svgz")) {
-        auto renderer = std::make_shared<QSvgRenderer>(path);
-        if (renderer->isValid())
-            picture.m_svg = std::move(renderer);
-    } else {
+    if (suffix == QLatin1String("svg") || suffix == QLatin1String("svgz"))
+        picture.m_svg = std::make_shared<SvgSource>(path);
+    else
         picture.m_image = QImage(path);
-    }
     return picture;
 }
 
+QSvgRenderer *TPicture::svg() const {
+    return m_svg ? m_svg->renderer() : nullptr;
+}
+
+bool TPicture::hasGraphic() const {
+    return !m_image.isNull() || svg() != nullptr;
+}
+
 QSize TPicture::size() const {
-    if (m_svg)
-        return m_svg->defaultSize();
+    if (QSvgRenderer *renderer = svg())
+        return renderer->defaultSize();
     return m_image.deviceIndependentSize().toSize();
 }
 
@@ -45,8 +72,8 @@ void TPicture::draw(QPainter &painter, const QRect &target, const QColor &backgr
         return;
     if (!m_transparent)
         painter.fillRect(target, background);
-    if (m_svg) {
-        m_svg->render(&painter, QRectF(target));
+    if (QSvgRenderer *renderer = svg()) {
+        renderer->render(&painter, QRectF(target));
     } else {
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != size());

@@ -23,9 +23,11 @@
 
 class QPainter;
 class QSvgRenderer;
+class SvgSource;
 
 // A graphic held by value: a raster image, or an SVG source drawn as vectors so that it stays
-// crisp at any device pixel ratio. An empty picture has no graphic.
+// crisp at any device pixel ratio. An empty picture has no graphic. An SVG file is parsed when
+// the picture is first measured or drawn, so pictures that are never shown cost nothing.
 class TPicture {
 public:
     TPicture() = default;
@@ -34,7 +36,7 @@ public:
     // Reads an SVG (by its suffix) or a raster file; an unreadable file gives an empty picture.
     static TPicture fromFile(const QString &path);
 
-    bool hasGraphic() const { return !m_image.isNull() || m_svg != nullptr; }
+    bool hasGraphic() const;
     // The size in device-independent pixels; empty without a graphic.
     QSize size() const;
     int width() const { return size().width(); }
@@ -51,9 +53,12 @@ public:
     void draw(QPainter &painter, const QRect &target, const QColor &background) const;
 
 private:
+    // The renderer, or nullptr when the file is no valid SVG. Shared between copies: it is
+    // parsed once from the file, on first use, and never changed afterwards.
+    QSvgRenderer *svg() const;
+
     QImage m_image;
-    // Shared between copies: it is built once from the file and never changed afterwards.
-    std::shared_ptr<QSvgRenderer> m_svg;
+    std::shared_ptr<SvgSource> m_svg;
     bool m_transparent = true;
 };
 

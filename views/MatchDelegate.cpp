@@ -1,0 +1,39 @@
+#include "MatchDelegate.h"
+
+#include "views/NameFilterModel.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTextLayout>
+
+void MatchDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    opt.text.clear();
+    const QWidget *widget = opt.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+    QTextLayout layout(text, opt.font);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    const int start = index.data(NameFilterModel::MatchStartRole).toInt();
+    const int length = index.data(NameFilterModel::MatchLengthRole).toInt();
+    if (length > 0)
+        layout.setFormats({{start, length, bold}});
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return;
+    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+    const bool selected = opt.state & QStyle::State_Selected;
+    painter->save();
+    painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setClipRect(area);
+    const qreal top = area.top() + (area.height() - line.height()) / 2;
+    layout.draw(painter, QPointF(area.left() + 2, top));
+    painter->restore();
+}

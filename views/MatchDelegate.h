@@ -1,0 +1,15 @@
+#pragma once
+
+// MatchDelegate: paints a search result's text with its matched part in bold, from the index's
+// NameFilterModel match roles.
+
+#include <QStyledItemDelegate>
+
+class MatchDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+};

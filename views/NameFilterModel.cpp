@@ -1,0 +1,97 @@
+#include "NameFilterModel.h"
+
+#include "views/HerbNameModel.h"
+#include "views/HerbNames.h"
+#include "views/NameFold.h"
+
+#include <algorithm>
+
+namespace {
+
+// Rows handed to a view at a time.
+constexpr int Batch = 256;
+
+} // namespace
+
+NameFilterModel::NameFilterModel(const HerbNameModel &source, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_source(source) {}
+
+int NameFilterModel::lead() const {
+    return m_source.hasLead() ? 1 : 0;
+}
+
+std::vector<int> NameFilterModel::filter(const std::string &needle) const {
+    return m_source.names().matching(needle, m_source.textLimit(), m_source.nameCount(),
+                                     m_levels.empty() ? nullptr : &m_levels.back().names);
+}
+
+void NameFilterModel::setSearch(const QString &text) {
+    beginResetModel();
+    m_search = text;
+    const std::string needle = foldForSearch(text);
+    while (!m_levels.empty() && !needle.starts_with(m_levels.back().needle))
+        m_levels.pop_back();
+    if (!needle.empty() && (m_levels.empty() || m_levels.back().needle != needle)) {
+        std::vector<int> names = filter(needle);
+        m_levels.push_back({needle, std::move(names)});
+    }
+    m_fetched = std::min(matchCount(), Batch);
+    endResetModel();
+}
+
+int NameFilterModel::sourceRow(int row) const {
+    if (row < 0 || row >= matchCount())
+        return -1;
+    if (row < lead())
+        return row;
+    const int name =
+        m_levels.empty() ? row - lead() : m_levels.back().names[std::size_t(row - lead())];
+    return name + lead();
+}
+
+int NameFilterModel::matchCount() const {
+    const std::size_t names =
+        m_levels.empty() ? m_source.nameCount() : m_levels.back().names.size();
+    return static_cast<int>(names) + lead();
+}
+
+int NameFilterModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : m_fetched;
+}
+
+bool NameFilterModel::canFetchMore(const QModelIndex &parent) const {
+    return !parent.isValid() && m_fetched < matchCount();
+}
+
+void NameFilterModel::fetchMore(const QModelIndex &parent) {
+    if (!canFetchMore(parent))
+        return;
+    const int more = std::min(matchCount() - m_fetched, Batch);
+    beginInsertRows(QModelIndex(), m_fetched, m_fetched + more - 1);
+    m_fetched += more;
+    endInsertRows();
+}
+
+QVariant NameFilterModel::data(const QModelIndex &index, int role) const {
+    const int source = sourceRow(index.row());
+    if (!index.isValid() || source < 0)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_source.index(source).data();
+    case SourceRowRole:
+        return source;
+    case MatchStartRole:
+    case MatchLengthRole: {
+        if (index.row() < lead())
+            return 0;
+        const TextSpan span =
+            matchedSpan(m_source.index(source).data().toString(),
+                        m_levels.empty() ? std::string() : m_levels.back().needle);
+        return int(role == MatchStartRole ? span.start : span.length);
+    }
+    default:
+        return {};
+    }
+}
