@@ -128,6 +128,8 @@ void TestMemTable::closedTable() {
     QCOMPARE(failureOf([&] { t.moveTo(0); }), closed);
     QCOMPARE(failureOf([&] { t.fieldByName("HerbName").asString(); }), closed);
     QCOMPARE(failureOf([&] { t.fieldByName("HerbX").asInteger(0); }), closed);
+    QCOMPARE(failureOf([&] { t.fieldByName("HerbX").asFloat(); }), closed);
+    QCOMPARE(failureOf([&] { t.fieldByName("HerbStr").asInteger(); }), closed);
     QCOMPARE(failureOf([&] { t.append(); }), closed);
     QCOMPARE(t.recordCount(), std::size_t{0});
 }
@@ -282,6 +284,7 @@ void TestMemTable::cancelRestoresEdit() {
     QCOMPARE(t.field(0).asString(), cut(longText));
     QVERIFY(t.field(1).isNull());
     QCOMPARE(t.field(2).asInteger(), 7);
+    QCOMPARE(t.field(2).asFloat(), 7.0);
     // The texts set in the edit are released, the restored one is counted again; the side store
     // may have grown by a slot.
     QVERIFY(t.memoryUsage() >= memory);
@@ -291,6 +294,8 @@ void TestMemTable::cancelRestoresEdit() {
     t.field(0).setString("posted");
     t.post();
     t.next();
+    QCOMPARE(t.field(2).asInteger(), 0); // empty
+    QCOMPARE(t.field(2).asFloat(), 0.0);
     t.edit();
     t.field(0).setString("a");
     t.cancel();
