@@ -30,7 +30,7 @@ struct MemTable::Impl {
     std::size_t cur = 0;
     bool atEof = true;
     std::size_t sideMark = 0;
-    std::vector<std::optional<std::string>> backup; // the edited record as it was
+    RowStore::Saved backup; // the edited record as it was; kept for the next edit
 
     [[noreturn]] void fail(const std::string &what) const { throw Failure(name + ": " + what); }
     void checkOpen() const {
@@ -47,15 +47,10 @@ struct MemTable::Impl {
         cur = 0;
         atEof = true;
         state = State::Browse;
-        backup.clear();
     }
 
-    void endEditing() {
-        state = State::Browse;
-        backup.clear();
-    }
-
-    std::optional<std::string_view> currentRaw(int f) const {
+    // Out of line, so that the fast paths of the field reads need no frame.
+    [[gnu::noinline]] std::optional<std::string_view> currentRaw(int f) const {
         checkOpen();
         if (rows.count() == 0)
             return std::nullopt;
@@ -67,6 +62,14 @@ struct MemTable::Impl {
             throw Failure("List index out of bounds (" +
                           formatInteger(static_cast<std::int64_t>(r)) + ")");
         return rows.raw(r, f);
+    }
+    // The slot of a dense field of the current record, or null when a check must fail first or
+    // the table holds no record.
+    const Slot *readableSlot(int f) const {
+        if (!isOpen || rows.count() == 0 || !rows.dense() ||
+            static_cast<std::size_t>(f) >= rows.fieldCount())
+            return nullptr;
+        return &rows.slot(f);
     }
     // The slot of a field that can take a write now, or null when a check must fail first.
     const Slot *writableSlot(int f) const {
@@ -83,7 +86,7 @@ struct MemTable::Impl {
 
 // Field -------------------------------------------------------------------------------------
 
-const FieldDef &Field::def() const {
+[[gnu::noinline]] const FieldDef &Field::def() const {
     m_table->d->checkField(m_index);
     return m_table->d->defs[static_cast<std::size_t>(m_index)];
 }
@@ -110,27 +113,38 @@ std::string_view Field::asStringView(std::string &buffer) const {
 
 std::int32_t Field::asInteger() const {
     const MemTable::Impl &t = *m_table->d;
-    // The walks of the views read stored doubles of a dense row: that read alone, rounded here.
-    // Every other case, and a value that would clamp, takes the general conversion.
-    if (t.isOpen && t.rows.dense() && t.cur < t.rows.count() &&
-        static_cast<std::size_t>(m_index) < t.rows.fieldCount() &&
-        t.rows.slot(m_index).storage == Storage::Double) {
-        const std::byte *row = t.rows.row(t.cur);
-        const auto fi = static_cast<std::size_t>(m_index);
+    if (const Slot *s = t.readableSlot(m_index); s && s->storage == Storage::Int32) {
+        const std::byte *p = t.rows.stored(t.cur, m_index);
+        std::int32_t v = 0;
+        if (p)
+            std::memcpy(&v, p, sizeof v);
+        return v;
+    } else if (s && s->storage == Storage::Double) {
+        // A stored double within the 32-bit range is rounded here; an empty one and one that
+        // would clamp take the general conversion.
+        const std::byte *p = t.rows.stored(t.cur, m_index);
         double v = 0;
-        std::memcpy(&v, row + t.rows.slot(m_index).offset, sizeof v);
-        if ((std::to_integer<unsigned>(row[fi / 8]) & (1u << (fi % 8))) != 0 &&
-            std::fabs(v) < 2147483647.0) {
+        if (p)
+            std::memcpy(&v, p, sizeof v);
+        if (p && std::fabs(v) < 2147483647.0) {
             // Adding and taking away 2^52 rounds to a whole number, half to even.
             constexpr double shift = 4503599627370496.0;
             return static_cast<std::int32_t>(std::copysign((std::fabs(v) + shift) - shift, v));
         }
     }
     const FieldDef &fd = def();
-    return storedInteger(fd, t.currentRaw(m_index));
+    return storedInteger(fd, m_table->d->currentRaw(m_index));
 }
 
 double Field::asFloat() const {
+    const MemTable::Impl &t = *m_table->d;
+    if (const Slot *s = t.readableSlot(m_index); s && s->storage == Storage::Double) {
+        const std::byte *p = t.rows.stored(t.cur, m_index);
+        double v = 0.0;
+        if (p)
+            std::memcpy(&v, p, sizeof v);
+        return v;
+    }
     const FieldDef &fd = def();
     return storedFloat(fd, m_table->d->currentRaw(m_index));
 }
@@ -254,6 +268,11 @@ void Field::setInteger(std::int64_t value) {
         t.rows.setFixed(t.cur, m_index, static_cast<std::int32_t>(value));
         return;
     }
+    storeInteger(value);
+}
+
+[[gnu::noinline]] void Field::storeInteger(std::int64_t value) {
+    MemTable::Impl &t = *m_table->d;
     const FieldDef &fd = def();
     t.checkWritable();
     const FieldFamily family = fieldFamily(fd.type);
@@ -288,6 +307,11 @@ void Field::setFloat(double value) {
         t.rows.setFixed(t.cur, m_index, value);
         return;
     }
+    storeFloat(value);
+}
+
+[[gnu::noinline]] void Field::storeFloat(double value) {
+    MemTable::Impl &t = *m_table->d;
     const FieldDef &fd = def();
     t.checkWritable();
     switch (fieldFamily(fd.type)) {
@@ -468,18 +492,13 @@ void MemTable::edit() {
         append();
         return;
     }
-    d->backup.clear();
-    for (int f = 0; f < fieldCount(); ++f) {
-        const auto value = d->rows.raw(d->cur, f);
-        d->backup.emplace_back(value ? std::optional<std::string>(std::string(*value))
-                                     : std::nullopt);
-    }
+    d->rows.save(d->cur, d->backup);
     d->state = Impl::State::Edit;
 }
 
 void MemTable::post() {
     d->checkWritable();
-    d->endEditing();
+    d->state = Impl::State::Browse;
 }
 
 void MemTable::cancel() {
@@ -489,14 +508,9 @@ void MemTable::cancel() {
         d->cur = d->rows.count() > 0 ? d->rows.count() - 1 : 0;
         d->atEof = d->rows.count() == 0;
     } else if (d->state == Impl::State::Edit) {
-        for (std::size_t f = 0; f < d->backup.size(); ++f) {
-            if (d->backup[f])
-                d->rows.setRaw(d->cur, static_cast<int>(f), *d->backup[f]);
-            else
-                d->rows.clearRaw(d->cur, static_cast<int>(f));
-        }
+        d->rows.restore(d->cur, d->backup);
     }
-    d->endEditing();
+    d->state = Impl::State::Browse;
 }
 
 void MemTable::append() {

@@ -50,6 +50,9 @@ private:
     Field(MemTable *table, int index)
         : m_table(table)
         , m_index(index) {}
+    // The checked and converting paths of the setters, out of line from their common cases.
+    void storeInteger(std::int64_t value);
+    void storeFloat(double value);
     MemTable *m_table;
     int m_index;
 };

@@ -42,6 +42,7 @@ std::uint32_t sideIndex(const std::byte *slot) {
 void RowStore::layout(const std::vector<FieldDef> &defs, const std::string &owner) {
     m_owner = owner;
     m_slots.assign(defs.size(), Slot{});
+    m_sideFields.clear();
     std::size_t offset = (defs.size() + 7) / 8;
     for (std::size_t i = 0; i < defs.size(); ++i) {
         const FieldFamily family = fieldFamily(defs[i].type);
@@ -58,6 +59,8 @@ void RowStore::layout(const std::vector<FieldDef> &defs, const std::string &owne
             s = {Storage::Text, 0, static_cast<std::uint32_t>(textCapacity(defs[i]))};
         else
             s = {Storage::Side, 0, 4};
+        if (s.storage == Storage::Side)
+            m_sideFields.push_back(static_cast<int>(i));
         s.offset = static_cast<std::uint32_t>(std::min<std::size_t>(offset, UINT32_MAX));
         s.fullInt32 = defs[i].type == FieldType::Integer || defs[i].type == FieldType::AutoInc;
         offset += s.width;
@@ -197,6 +200,43 @@ void RowStore::setRaw(std::size_t r, int f, std::string_view bytes) {
     default:
         std::memcpy(data, bytes.data(), std::min<std::size_t>(bytes.size(), s.width));
         break;
+    }
+}
+
+void RowStore::save(std::size_t r, Saved &saved) const {
+    saved.texts.clear();
+    if (!m_dense) {
+        saved.cells = m_sparse[r];
+        return;
+    }
+    const std::byte *p = row(r);
+    saved.bytes.resize(m_rowSize);
+    std::memcpy(saved.bytes.data(), p, m_rowSize);
+    for (int f : m_sideFields)
+        if (const auto value = raw(r, f))
+            saved.texts.emplace_back(f, *value);
+}
+
+void RowStore::restore(std::size_t r, const Saved &saved) {
+    if (!m_dense) {
+        Cells &cells = m_sparse[r];
+        for (const auto &cell : cells)
+            m_sparseBytes -= heapBytes(cell.second);
+        cells = saved.cells;
+        for (const auto &cell : cells)
+            m_sparseBytes += heapBytes(cell.second);
+        return;
+    }
+    // Every side value of the row is emptied first; the saved ones go back where the saved row
+    // points.
+    for (int f : m_sideFields)
+        clearRaw(r, f);
+    std::byte *p = row(r);
+    std::memcpy(p, saved.bytes.data(), m_rowSize);
+    for (const auto &[f, text] : saved.texts) {
+        std::string &value = m_side[sideIndex(p + m_slots[static_cast<std::size_t>(f)].offset)];
+        value = text;
+        m_sideBytes += heapBytes(value);
     }
 }
 

@@ -51,6 +51,14 @@ public:
         row[fi / 8] |= static_cast<std::byte>(1u << (fi % 8));
     }
 
+    // The slot of a field of a dense row, or null when the field is empty.
+    const std::byte *stored(std::size_t r, int f) const {
+        const std::byte *p = row(r);
+        const auto fi = static_cast<std::size_t>(f);
+        if ((std::to_integer<unsigned>(p[fi / 8]) & (1u << (fi % 8))) == 0)
+            return nullptr;
+        return p + m_slots[fi].offset;
+    }
     // The stored bytes of a field, or nothing when it is empty.
     std::optional<std::string_view> raw(std::size_t r, int f) const;
     void clearRaw(std::size_t r, int f);
@@ -66,6 +74,15 @@ public:
         std::memcpy(p + m_slots[static_cast<std::size_t>(f)].offset, &value, sizeof(T));
     }
 
+    // A row as it was, to put back: its bytes, and the values it keeps out of line.
+    struct Saved {
+        std::vector<std::byte> bytes;
+        std::vector<std::pair<int, std::string>> texts; // side values of a dense row
+        std::vector<std::pair<int, std::string>> cells; // a sparse row
+    };
+    void save(std::size_t r, Saved &saved) const;
+    void restore(std::size_t r, const Saved &saved);
+
     void appendRow(); // a new last row, all fields empty
     // Drops the last row, with the side values stored from sideMark on.
     void dropLastRow(std::size_t sideMark);
@@ -78,6 +95,7 @@ private:
 
     std::string m_owner;
     std::vector<Slot> m_slots;
+    std::vector<int> m_sideFields;
     bool m_dense = true;
     std::size_t m_rowSize = 0;
     unsigned m_pageShift = 0; // a page holds 2^pageShift rows

@@ -67,6 +67,8 @@ private slots:
     void textFieldLimits_data();
     void textFieldLimits();
     void editAndPost();
+    void cancelRestoresEdit_data();
+    void cancelRestoresEdit();
     void closeEmptyOpen();
     void compactStorage();
     void closeReleasesMemory();
@@ -130,6 +132,8 @@ void TestMemTable::closedTable() {
     QCOMPARE(failureOf([&] { t.fieldByName("HerbName").asString(); }), closed);
     QCOMPARE(failureOf([&] { t.fieldByName("HerbX").asInteger(0); }), closed);
     QCOMPARE(failureOf([&] { t.fieldByName("HerbX").asInteger(); }), closed);
+    QCOMPARE(failureOf([&] { t.fieldByName("HerbX").asFloat(); }), closed);
+    QCOMPARE(failureOf([&] { t.fieldByName("HerbStr").asInteger(); }), closed);
     QCOMPARE(failureOf([&] { t.append(); }), closed);
     QCOMPARE(t.recordCount(), std::size_t{0});
 }
@@ -246,6 +250,77 @@ void TestMemTable::editAndPost() {
     t.fieldByName("HerbName").setString("Dropped");
     t.cancel();
     QCOMPARE(t.recordCount(), std::size_t{3});
+}
+
+void TestMemTable::cancelRestoresEdit_data() {
+    QTest::addColumn<int>("textSize");
+    QTest::addColumn<int>("extraFields");
+    QTest::newRow("inline texts") << 20 << 0;
+    QTest::newRow("texts in the side store") << 1000 << 0;
+    QTest::newRow("wide record kept sparse") << 20 << 40;
+}
+
+// An edit is undone whole, however the record is stored: a changed text, a text set on an empty
+// field, a cleared number. A later edit of another record undoes that record alone.
+void TestMemTable::cancelRestoresEdit() {
+    QFETCH(int, textSize);
+    QFETCH(int, extraFields);
+    const auto def = [](std::string name, FieldType type, int size) {
+        FieldDef d;
+        d.name = std::move(name);
+        d.type = type;
+        d.size = size;
+        return d;
+    };
+    std::vector<FieldDef> defs = {def("A", FieldType::String, textSize),
+                                  def("B", FieldType::String, textSize),
+                                  def("N", FieldType::Integer, 0)};
+    for (int i = 0; i < extraFields; ++i)
+        defs.push_back(def("X" + std::to_string(i), FieldType::String, 20));
+    MemTable t("tTest", defs);
+    t.open();
+    const std::string longText(40, 'o');
+    const auto cut = [&](const std::string &text) { return text.substr(0, std::size_t(textSize)); };
+    t.append();
+    t.field(0).setString(longText);
+    t.field(2).setInteger(7);
+    t.post();
+    t.append(); // a second record with no texts
+    t.post();
+    const std::size_t memory = t.memoryUsage();
+
+    t.first();
+    t.edit();
+    t.field(0).setString("changed");
+    t.field(1).setString(std::string(40, 'n'));
+    t.field(2).clear();
+    t.cancel();
+    QCOMPARE(t.field(0).asString(), cut(longText));
+    QVERIFY(t.field(1).isNull());
+    QCOMPARE(t.field(2).asInteger(), 7);
+    QCOMPARE(t.field(2).asFloat(), 7.0);
+    // The texts set in the edit are released, the restored one is counted again; the side store
+    // may have grown by a slot.
+    QVERIFY(t.memoryUsage() >= memory);
+    QVERIFY(t.memoryUsage() <= memory + 64);
+
+    t.edit();
+    t.field(0).setString("posted");
+    t.post();
+    t.next();
+    QCOMPARE(t.field(2).asInteger(), 0); // empty
+    QCOMPARE(t.field(2).asFloat(), 0.0);
+    t.edit();
+    t.field(0).setString("a");
+    t.cancel();
+    QVERIFY(t.field(0).isNull());
+    QCOMPARE(t.field(0).asString(0), std::string("posted"));
+    t.edit();
+    t.field(1).setString("b");
+    t.post();
+    t.first();
+    QVERIFY(t.field(1).isNull());
+    QCOMPARE(t.field(1).asString(1), std::string("b"));
 }
 
 void TestMemTable::closeEmptyOpen() {

@@ -88,6 +88,13 @@ int HerbListModel::columnCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : Count;
 }
 
+QModelIndex HerbListModel::index(int row, int column, const QModelIndex &parent) const {
+    if (parent.isValid() || row < 0 || column < 0 || column >= Count ||
+        static_cast<std::size_t>(row) >= m_table.recordCount())
+        return {};
+    return createIndex(row, column);
+}
+
 QVariant HerbListModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.column() >= Count)
         return {};
