@@ -276,7 +276,7 @@ void TestMemTable::cancelRestoresEdit() {
                                   def("B", FieldType::String, textSize),
                                   def("N", FieldType::Integer, 0)};
     for (int i = 0; i < extraFields; ++i)
-        defs.push_back(def("X" + std::to_string(i), FieldType::String, 20));
+        defs.push_back(def(std::string("X").append(std::to_string(i)), FieldType::String, 20));
     MemTable t("tTest", defs);
     t.open();
     const std::string longText(40, 'o');
