@@ -23,11 +23,14 @@ calls=open,openat,creat,rename,renameat,renameat2,unlink,unlinkat,mkdir,mkdirat
 # where leaks count, and the traced runs leave leak checking off.
 traced=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq -e trace=$calls)
 
-# The program has no way to end by itself: each start-up runs for a few seconds, then it is
-# stopped.
+# The program has no way to end by itself: each start-up runs for a few seconds, long enough to
+# read the catalogue on a busy machine, then it is stopped. The four run side by side.
 for folder in good badint fewfields missing; do
     (cd "$work/$folder" && "${traced[@]}" -o "$work/tavrin-$folder.log" \
-        timeout -s TERM 3 "$tavrin") >"$work/tavrin-$folder.out" 2>&1 || true
+        timeout -s TERM 8 "$tavrin") >"$work/tavrin-$folder.out" 2>&1 &
+done
+wait
+for folder in good badint fewfields missing; do
     grep -q 'openat(.*Herbs.csv' "$work/tavrin-$folder.log" ||
         { echo "tavrin in $folder never opened Herbs.csv"; cat "$work/tavrin-$folder.out"; exit 1; }
 done
