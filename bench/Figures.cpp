@@ -1,7 +1,10 @@
 #include "Figures.h"
 
 #include <cstdio>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -20,4 +23,11 @@ void printRow(std::string_view figure, double value, std::string_view unit,
                              number(baselineValue) + '\t' + std::string(goal) + '\n';
     std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
+}
+
+double residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
 }

@@ -8,6 +8,9 @@
 #include <chrono>
 #include <string_view>
 
+// This process's resident memory in bytes.
+double residentBytes();
+
 void printRow(std::string_view figure, double value, std::string_view unit,
               std::string_view baseline, double baselineValue, std::string_view goal);
 

@@ -21,22 +21,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int recordCount = 100'000;
 constexpr int rounds = 5;
-
-double residentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
-}
 
 // The texts a user types, key by key, then takes back.
 QStringList keystrokes() {
@@ -70,8 +61,7 @@ int main(int argc, char **argv) {
 
     const ScratchCatalogue catalogue(recordCount);
     TSystemDB db;
-    db.tIngredients.open();
-    db.sfCSV.loadFromFile(db.tIngredients, catalogue.file().string());
+    loadTable(db.tIngredients, db.sfCSV, catalogue.file().string());
     const std::size_t loaded = db.tIngredients.recordCount();
     auto recipe = std::make_unique<TRecipeStats>(db);
     auto calculator = std::make_unique<TCalculate>(db);

@@ -14,24 +14,13 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
-
-#include <unistd.h>
 
 namespace {
 
 constexpr int recordCount = 100'000;
 constexpr int choicesPerRound = 200;
 constexpr int rounds = 15;
-
-// Resident memory in bytes.
-double residentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
-}
 
 // Resident bytes of one copy of the table's names held as a string list.
 double nameCopyBytes(MemTable &table) {
@@ -60,8 +49,7 @@ int main(int argc, char **argv) {
 
     const ScratchCatalogue catalogue(recordCount);
     TSystemDB db;
-    db.tIngredients.open();
-    db.sfCSV.loadFromFile(db.tIngredients, catalogue.file().string());
+    loadTable(db.tIngredients, db.sfCSV, catalogue.file().string());
     {
         // The main window has made its first widgets before any view opens: so do we.
         TSystemDB empty;

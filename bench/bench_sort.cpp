@@ -19,20 +19,11 @@
 #include <QSortFilterProxyModel>
 
 #include <chrono>
-#include <fstream>
 #include <malloc.h>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-double residentMB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1e6;
-}
 
 void click(QLabel *heading) {
     const QPointF at(2, 2);
@@ -64,11 +55,11 @@ int main(int argc, char **argv) {
 
     // The catalogue's text is freed but its pages may still count: give them back first.
     ::malloc_trim(0);
-    const double before = residentMB();
+    const double before = residentBytes() / 1e6;
     auto view = std::make_unique<THerbList>(db);
     view->show();
     QApplication::processEvents();
-    const double viewMB = residentMB() - before;
+    const double viewMB = residentBytes() / 1e6 - before;
     const double tableMB = static_cast<double>(view->tIngredients.memoryUsage()) / 1e6;
     std::printf("%zu ingredients\n", view->tIngredients.recordCount());
     // Beside its table the view holds about 8 bytes a row (the list's item layout and the sort

@@ -2,12 +2,12 @@
 // storage.
 
 #include "CsvFixture.h"
+#include "ProcessMemory.h"
 #include "common/Failure.h"
 #include "data/dSystemDB.h"
 
 #include <QTest>
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -15,6 +15,16 @@ namespace {
 // A line whose HerbX column holds the given text (other columns fixed).
 QByteArray lineWithX(const QByteArray &x) {
     return "N,Herb," + x + ",1,2,3,4,5,6,7,8,9\n";
+}
+
+// The message of the failure fn throws, or "no failure".
+template <typename Fn> std::string failureOf(Fn &&fn) {
+    try {
+        fn();
+    } catch (const Failure &e) {
+        return e.what();
+    }
+    return "no failure";
 }
 
 void appendRecord(MemTable &table, const char *name, double x) {
@@ -37,21 +47,6 @@ void fillRecords(MemTable &t, std::size_t count) {
         }
         t.post();
     }
-}
-
-// The resident memory of this process.
-qint64 residentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            qint64 kib = 0;
-            status >> kib;
-            return kib;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
 }
 
 } // namespace
@@ -118,14 +113,6 @@ void TestMemTable::closedTable() {
     MemTable &t = db.tIngredients;
     QVERIFY(!t.isOpen()); // closed when the data module is created
     const std::string closed = "tIngredients: Cannot perform this operation on a closed dataset";
-    const auto failureOf = [](auto &&fn) -> std::string {
-        try {
-            fn();
-        } catch (const Failure &e) {
-            return e.what();
-        }
-        return "no failure";
-    };
     QCOMPARE(failureOf([&] { t.first(); }), closed);
     QCOMPARE(failureOf([&] { t.next(); }), closed);
     QCOMPARE(failureOf([&] { t.moveTo(0); }), closed);
@@ -365,13 +352,13 @@ void TestMemTable::closeReleasesMemory() {
     t.open();
     fillRecords(t, 200'000);
     t.close();
-    const qint64 before = residentKiB();
+    const qint64 before = processKiB();
     for (int round = 0; round < 10; ++round) {
         t.open();
         fillRecords(t, 200'000);
         t.close();
     }
-    QVERIFY2(residentKiB() - before < 40 * 1024, QByteArray::number(residentKiB() - before));
+    QVERIFY2(processKiB() - before < 40 * 1024, QByteArray::number(processKiB() - before));
 }
 
 void TestMemTable::writesNeedEditOrInsert() {
@@ -380,14 +367,6 @@ void TestMemTable::writesNeedEditOrInsert() {
     t.open();
     appendRecord(t, "A", 1);
     t.first();
-    const auto failureOf = [](auto &&fn) -> std::string {
-        try {
-            fn();
-        } catch (const Failure &e) {
-            return e.what();
-        }
-        return "no failure";
-    };
     const std::string browsing = "tIngredients: Dataset not in edit or insert mode";
     QCOMPARE(failureOf([&] { t.fieldByName("HerbName").setString("B"); }), browsing);
     QCOMPARE(failureOf([&] { t.fieldByName("HerbName").clear(); }), browsing);

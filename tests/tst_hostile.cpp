@@ -2,6 +2,7 @@
 // fail with their message within bounded time and memory, and leave no open file or lock behind.
 
 #include "CatalogueFolder.h"
+#include "ProcessMemory.h"
 #include "common/Failure.h"
 #include "data/MemTable.h"
 #include "data/dSystemDB.h"
@@ -15,7 +16,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 #include <fcntl.h>
@@ -28,21 +28,6 @@ namespace {
 constexpr qint64 timeLimitMs = 10'000;
 constexpr qint64 memoryLimitKiB = 512 * 1024;
 
-// A memory figure of this process from /proc/self/status: "VmRSS:" now, "VmHWM:" its peak.
-qint64 residentKiB(const char *figure) {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == figure) {
-            qint64 kib = 0;
-            status >> kib;
-            return kib;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
-
 int openDescriptors() {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
@@ -54,7 +39,7 @@ int openDescriptors() {
 struct Load {
     explicit Load(const QString &path) {
         const int descriptors = openDescriptors();
-        const qint64 residentBefore = residentKiB("VmRSS:");
+        const qint64 residentBefore = processKiB("VmRSS:");
         QElapsedTimer timer;
         timer.start();
         try {
@@ -63,7 +48,7 @@ struct Load {
             failure = QString::fromStdString(e.what());
         }
         elapsedMs = timer.elapsed();
-        peakGrowthKiB = residentKiB("VmHWM:") - residentBefore;
+        peakGrowthKiB = processKiB("VmHWM:") - residentBefore;
         descriptorsLeft = openDescriptors() - descriptors;
     }
 

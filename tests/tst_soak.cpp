@@ -3,11 +3,11 @@
 
 #include "CatalogueFolder.h"
 #include "FailureRecorder.h"
+#include "ProcessMemory.h"
 
 #include "app/fMain.h"
 #include "data/dSystemDB.h"
 
-#include <QFile>
 #include <QTest>
 
 namespace {
@@ -15,15 +15,6 @@ namespace {
 const QByteArray Catalogue = "Ashen Sage,Herb,10,20,5,1,2,3,4,5,6,7\r\n"
                              "Blue Gudgeon,Fish,-30.5,40,6,1,2,3,4,5,6,7\r\n"
                              "Cave Morel,Mushroom,0.5,-2.5,7,1,2,3,4,5,6,7\r\n";
-
-// The resident size in bytes, from the kernel's page counts.
-qint64 residentBytes() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> pages = statm.readAll().split(' ');
-    return pages.size() > 1 ? pages[1].toLongLong() * 4096 : -1;
-}
 
 } // namespace
 
@@ -63,10 +54,10 @@ void TestSoak::viewSwitchesKeepMemoryLevel() {
         }
     };
     switchViews(100);
-    const qint64 settled = residentBytes();
+    const qint64 settled = processKiB() * 1024;
     QVERIFY(settled > 0);
     switchViews(3000);
-    const qint64 grown = residentBytes() - settled;
+    const qint64 grown = processKiB() * 1024 - settled;
     // Growing with every showing of the recipe view came to several megabytes over this run.
     QVERIFY2(grown < 1024 * 1024, qPrintable(QStringLiteral("grew by %1 kB").arg(grown / 1024)));
     QVERIFY2(failures.messages.isEmpty(), qPrintable(failures.messages.join(u'\n')));

@@ -1,0 +1,23 @@
+#pragma once
+
+// This process's memory as the kernel counts it in /proc/self/status.
+
+#include <QtGlobal>
+
+#include <fstream>
+#include <string>
+
+// A figure in KiB: "VmRSS:" the resident size now, "VmHWM:" its peak; 0 where it is not found.
+inline qint64 processKiB(const char *figure = "VmRSS:") {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == figure) {
+            qint64 kib = 0;
+            status >> kib;
+            return kib;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return 0;
+}
