@@ -77,9 +77,3 @@ QString catalogueText(std::string_view bytes, std::size_t cut) {
     }
     return text;
 }
-
-std::size_t textLimit(const FieldDef &def) {
-    if (def.type != FieldType::String && def.type != FieldType::FixedChar)
-        return std::string_view::npos;
-    return static_cast<std::size_t>(def.size > 0 ? def.size : 20);
-}

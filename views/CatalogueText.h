@@ -5,15 +5,11 @@
 // A valid UTF-8 text that the table cut at its field's limit inside its last character loses that
 // partial character instead of showing a replacement mark.
 
-#include "data/MemTable.h"
-
 #include <QString>
 
 #include <cstddef>
 #include <string_view>
 
-// cut: the byte limit of the text's field; only a text that long can end in a cut character.
+// cut: the byte limit of the text's field (textCapacity); only a text that long can end in a cut
+// character.
 QString catalogueText(std::string_view bytes, std::size_t cut = std::string_view::npos);
-
-// The bytes a text field of the table keeps: its size, or 20 for a size below 1.
-std::size_t textLimit(const FieldDef &def);

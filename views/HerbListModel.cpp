@@ -128,7 +128,7 @@ QString HerbListModel::shown(std::size_t record, int column) const {
     if (field < 0 || record >= m_table.recordCount())
         return {};
     const FieldDef &def = m_table.fieldDefs()[static_cast<std::size_t>(field)];
-    return catalogueText(m_table.field(field).asString(record), textLimit(def));
+    return catalogueText(m_table.field(field).asString(record), textCapacity(def));
 }
 
 // Four tests of the type word, always all and in this order; at most one matches, since the

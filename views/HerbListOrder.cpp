@@ -54,7 +54,7 @@ struct TextKey {
 
 std::vector<std::uint32_t> sortByText(MemTable &table, const Field &field, bool descending) {
     const std::size_t count = table.recordCount();
-    const std::size_t limit = textLimit(field.def());
+    const std::size_t limit = textCapacity(field.def());
     std::string folded;
     std::string rests; // the bytes after the head, of the texts longer than it
     std::vector<Entry<TextKey>> entries(count);

@@ -279,7 +279,7 @@ void TCalculate::FormCreate() {
         std::string converted; // a name field that is not text is read into it
         for (; !table.eof(); table.next()) {
             THerbStruc &pos = HerbPos.emplace_back();
-            m_names->setTextLimit(textLimit(herbName->def()));
+            m_names->setTextLimit(textCapacity(herbName->def()));
             m_names->append(herbName->asStringView(converted));
             pos.X = herbX->asInteger();
             pos.Y = herbY->asInteger();

@@ -208,7 +208,7 @@ void TRecipeStats::FormCreate() {
             THerbStruc &pos = HerbPos.emplace_back();
             pos.X = herbX->asInteger();
             pos.Y = herbY->asInteger();
-            m_names->setTextLimit(textLimit(herbName->def()));
+            m_names->setTextLimit(textCapacity(herbName->def()));
             m_names->append(herbName->asStringView(converted));
         }
     } catch (...) {
