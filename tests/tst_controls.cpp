@@ -1,7 +1,10 @@
-// The frames the forms are drawn with, read pixel by pixel.
+// The frames the forms are drawn with, read pixel by pixel, and the fonts they write with.
 #include "FailureRecorder.h"
 
 #include "widgets/Controls.h"
+#include "widgets/Fonts.h"
+
+#include <QFontInfo>
 
 #include <QTest>
 
@@ -31,6 +34,8 @@ private slots:
     void shapeOutlineAndFill();
     void smoothLabelFades_data();
     void smoothLabelFades();
+    void formFont_data();
+    void formFont();
 
 private:
     FailureRecorder m_failures;
@@ -200,6 +205,32 @@ void TestControls::smoothLabelFades() {
     QVERIFY(qRed(strongest(top + 1)) > qBlue(strongest(top + 1)));
     QVERIFY(qBlue(strongest(bottom - 1)) > qRed(strongest(bottom - 1)));
     QCOMPARE(green > 0, shadow);
+}
+
+void TestControls::formFont_data() {
+    QTest::addColumn<QString>("design");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("family");
+    QTest::newRow("the forms' own font") << "MS Sans Serif" << 11 << false << "Liberation Sans";
+    QTest::newRow("the headers' bold Arial") << "Arial" << 24 << true << "Liberation Sans";
+    QTest::newRow("a family the forms do not name is asked as it is")
+        << "DejaVu Sans Mono" << 13 << false << "DejaVu Sans Mono";
+}
+
+// A design name is asked for as its installed stand-in of the same widths, so the font system
+// never searches fallbacks for a family it does not have.
+void TestControls::formFont() {
+    QFETCH(QString, design);
+    QFETCH(int, pixels);
+    QFETCH(bool, bold);
+    QFETCH(QString, family);
+    const QFont font = uiFont(pixels, bold, design);
+    QCOMPARE(font.family(), family);
+    const QFontInfo used(font);
+    QCOMPARE(used.family(), family);
+    QCOMPARE(used.pixelSize(), pixels);
+    QCOMPARE(used.bold(), bold);
 }
 
 QTEST_MAIN(TestControls)
