@@ -9,10 +9,13 @@
 
 #include "common/FailureHandler.h"
 #include "data/dSystemDB.h"
+#include "widgets/Rendering.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QPixmap>
 
 #include <cstdio>
 
@@ -41,6 +44,16 @@ CommandLine readCommandLine(int argc, char *argv[]) {
     return line;
 }
 
+// The window icon from its build-time renderings, one for each size window managers ask for, so
+// that start-up neither loads the SVG icon engine nor parses the artwork.
+QIcon programIcon() {
+    QIcon icon;
+    const QDir renderings(QStringLiteral(":/rendered/icon"));
+    for (const QString &name : renderings.entryList())
+        icon.addPixmap(QPixmap::fromImage(loadRendering(renderings.filePath(name))));
+    return icon;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -49,7 +62,7 @@ int main(int argc, char *argv[]) {
         return *line.exitStatus;
 
     Application application(argc, argv);
-    application.setWindowIcon(QIcon(QStringLiteral(":/images/tavrin.svg")));
+    application.setWindowIcon(programIcon());
     installMessageBoxHandler(QString::fromStdString(
         applicationTitle(QCoreApplication::applicationFilePath().toStdString())));
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Starts the built program under Xvfb as a user would and checks its window on screen.
-# normal (1400 x 1000): from a folder holding Herbs.csv, the title, size and white content panel,
-# then the recipe view opened with its button shows its dark blue panel; started with a catalogue
-# named on the command line from an empty folder, it opens with no failure box, Alt+1 and Escape
-# open and close the recipe view, and a missing named catalogue brings up the box.
+# normal (1400 x 1000): from a folder holding Herbs.csv, the title, size, icon and white content
+# panel, then the recipe view opened with its button shows its dark blue panel; started with a
+# catalogue named on the command line from an empty folder, it opens with no failure box, Alt+1
+# and Escape open and close the recipe view, and a missing named catalogue brings up the box.
 # scaled (1600 x 1100 at a scale factor of 2): the window lies on the screen.
 # Usage: e2e_window.sh TAVRIN_BINARY CATALOGUE [normal|scaled]
 set -euo pipefail
@@ -67,6 +67,11 @@ start "$work/sample"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 echo "window ${WIDTH}x${HEIGHT}"
 [ "$WIDTH" -ge 1100 ] && [ "$HEIGHT" -ge 700 ] || fail "window too small"
+# The window icon comes in the sizes window managers ask for.
+icons=$(xprop -id "$wid" _NET_WM_ICON)
+for side in 16 32 64 128; do
+    grep -q "Icon ($side x $side)" <<<"$icons" || fail "no window icon of $side x $side"
+done
 # Before any view is opened the content panel is white.
 await_pixel 700 400 "255,255,255" "content panel"
 # The recipe button sits at (14, 24) on the page, below the tab bar; the view's gradient panel is

@@ -2,6 +2,7 @@
 
 #include "app/fMain.h"
 #include "widgets/ImageButton.h"
+#include "widgets/Rendering.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -96,6 +97,10 @@ private slots:
     void svgPicture_data();
     void svgPicture();
     void loadProgress();
+    void renderingFormat_data();
+    void renderingFormat();
+    void buildTimeRendering_data();
+    void buildTimeRendering();
     void mainWindowButtons_data();
     void mainWindowButtons();
     void keyboardPress_data();
@@ -558,6 +563,71 @@ void TestImageButton::loadProgress() {
     button.LoadPicture(dir.filePath(QStringLiteral("missing.png")));
     QCOMPARE(reports.size(), 2);
     QVERIFY(!button.Picture().hasGraphic());
+}
+
+// Three by two pixels, each of its own colour and opacity.
+QImage renderingPattern() {
+    QImage image(3, 2, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            image.setPixel(x, y, qPremultiply(qRgba(40 * x, 100 * y, 200, 80 * x + 50 * y + 10)));
+    return image;
+}
+
+void TestImageButton::renderingFormat_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valid");
+    const QByteArray stored = encodeRendering(renderingPattern());
+    QTest::newRow("as stored") << stored << true;
+    QTest::newRow("a byte short") << stored.chopped(1) << false;
+    QTest::newRow("a byte over") << stored + '\0' << false;
+    QTest::newRow("the header cut") << stored.left(7) << false;
+    QTest::newRow("no rows") << QByteArray(8, '\0') << false;
+}
+
+void TestImageButton::renderingFormat() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valid);
+    const QImage image = decodeRendering(bytes);
+    if (valid)
+        QCOMPARE(image, renderingPattern());
+    else
+        QVERIFY(image.isNull());
+}
+
+void TestImageButton::buildTimeRendering_data() {
+    QTest::addColumn<QString>("rendering");
+    QTest::addColumn<QString>("artwork");
+    QTest::addColumn<QSize>("size");
+    for (const char *face : {"recipe-over", "ingredients-over", "calculate-out"}) {
+        const QString artwork = QStringLiteral(":/images/%1.svg").arg(face);
+        QTest::newRow(face) << renderingPath(artwork) << artwork << QSize(128, 128);
+    }
+    for (const int side : {16, 32, 64, 128})
+        QTest::newRow(qPrintable(QStringLiteral("window icon %1").arg(side)))
+            << QStringLiteral(":/rendered/icon/%1").arg(side)
+            << QStringLiteral(":/images/tavrin.svg") << QSize(side, side);
+}
+
+// The renderings made when the program is built hold exactly the pixels that the picture draws
+// from the SVG at run time, at pixel ratio 1.
+void TestImageButton::buildTimeRendering() {
+    QFETCH(QString, rendering);
+    QFETCH(QString, artwork);
+    QFETCH(QSize, size);
+    const QImage stored = loadRendering(rendering);
+    QCOMPARE(stored.size(), size);
+
+    // A copy outside the resources has no rendering, so it is drawn from its vectors.
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("artwork.svg"));
+    QVERIFY(QFile::copy(artwork, copy));
+    QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    TPicture::fromFile(copy).draw(painter, drawn.rect(), Qt::white);
+    painter.end();
+    QCOMPARE(stored, drawn);
 }
 
 void TestImageButton::mainWindowButtons_data() {

@@ -1,6 +1,7 @@
 #include "ImageButton.h"
 
 #include "ImageButtonAccessible.h"
+#include "Rendering.h"
 
 #include "common/FailureHandler.h"
 
@@ -13,6 +14,7 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
+#include <cmath>
 
 // An SVG file and, once it has been asked for, its parsed renderer.
 class SvgSource {
@@ -42,10 +44,12 @@ TPicture::TPicture(const QImage &image)
 TPicture TPicture::fromFile(const QString &path) {
     TPicture picture;
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("svg") || suffix == QLatin1String("svgz"))
+    if (suffix == QLatin1String("svg") || suffix == QLatin1String("svgz")) {
         picture.m_svg = std::make_shared<SvgSource>(path);
-    else
+        picture.m_rendering = loadRendering(renderingPath(path));
+    } else {
         picture.m_image = QImage(path);
+    }
     return picture;
 }
 
@@ -54,10 +58,12 @@ QSvgRenderer *TPicture::svg() const {
 }
 
 bool TPicture::hasGraphic() const {
-    return !m_image.isNull() || svg() != nullptr;
+    return !m_image.isNull() || !m_rendering.isNull() || svg() != nullptr;
 }
 
 QSize TPicture::size() const {
+    if (!m_rendering.isNull())
+        return m_rendering.size();
     if (QSvgRenderer *renderer = svg())
         return renderer->defaultSize();
     return m_image.deviceIndependentSize().toSize();
@@ -72,7 +78,9 @@ void TPicture::draw(QPainter &painter, const QRect &target, const QColor &backgr
         return;
     if (!m_transparent)
         painter.fillRect(target, background);
-    if (QSvgRenderer *renderer = svg()) {
+    if (copiesRendering(painter, target)) {
+        painter.drawImage(target.topLeft(), m_rendering);
+    } else if (QSvgRenderer *renderer = svg()) {
         renderer->render(&painter, QRectF(target));
     } else {
         painter.save();
@@ -80,6 +88,15 @@ void TPicture::draw(QPainter &painter, const QRect &target, const QColor &backgr
         painter.drawImage(target, m_image);
         painter.restore();
     }
+}
+
+bool TPicture::copiesRendering(const QPainter &painter, const QRect &target) const {
+    if (m_rendering.isNull() || target.size() != m_rendering.size())
+        return false;
+    // Only a shift by whole device pixels puts each rendered pixel on one device pixel.
+    const QTransform toDevice = painter.deviceTransform();
+    return toDevice.type() <= QTransform::TxTranslate &&
+           toDevice.dx() == std::round(toDevice.dx()) && toDevice.dy() == std::round(toDevice.dy());
 }
 
 QEvent::Type ButtonPressedEvent::eventType() {

@@ -27,7 +27,9 @@ class SvgSource;
 
 // A graphic held by value: a raster image, or an SVG source drawn as vectors so that it stays
 // crisp at any device pixel ratio. An empty picture has no graphic. An SVG file is parsed when
-// the picture is first measured or drawn, so pictures that are never shown cost nothing.
+// the picture is first measured or drawn, so pictures that are never shown cost nothing; one the
+// resources hold a build-time rendering of (Rendering.h) is not parsed at all while it is drawn
+// at its own size on whole device pixels, where the rendering is copied instead.
 class TPicture {
 public:
     TPicture() = default;
@@ -56,9 +58,12 @@ private:
     // The renderer, or nullptr when the file is no valid SVG. Shared between copies: it is
     // parsed once from the file, on first use, and never changed afterwards.
     QSvgRenderer *svg() const;
+    // Whether drawing to target copies the build-time rendering pixel for pixel.
+    bool copiesRendering(const QPainter &painter, const QRect &target) const;
 
     QImage m_image;
     std::shared_ptr<SvgSource> m_svg;
+    QImage m_rendering; // of m_svg, at its own size for device pixel ratio 1
     bool m_transparent = true;
 };
 
