@@ -95,6 +95,9 @@ TMain::TMain(QWidget *parent)
     oPage = new QTabWidget(this);
     oPage->setObjectName(QStringLiteral("oPage"));
     oPage->setMovable(false);
+    // No frame around the page: the style draws it as lines the page's height long, which Qt's
+    // raster engine fills on its thread pool, starting a dozen threads before the first frame.
+    oPage->setDocumentMode(true);
     oSystemData = new GradientPage;
     oSystemData->setObjectName(QStringLiteral("oSystemData"));
     oPage->addTab(oSystemData, QStringLiteral("System Data"));

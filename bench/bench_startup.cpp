@@ -3,7 +3,8 @@
 // the sample catalogue, and times each from its start to the first frame. Then the peak memory of
 // a session that opens every view, with the sample catalogue against the minimal window, and
 // with a generated catalogue of 1,000,000 ingredients. Both programs lie beside this one;
-// environment variables choose their modes (startup_tavrin.cpp, startup_window.cpp).
+// environment variables choose their modes (startup_tavrin.cpp, startup_window.cpp). Both run on
+// the offscreen platform with a screen of 1400 x 1000 unless QT_QPA_PLATFORM says otherwise.
 
 #include "Catalogue.h"
 #include "Figures.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <sys/resource.h>
@@ -104,9 +106,15 @@ Best best(int rounds, const fs::path &program, const fs::path &folder, const cha
 } // namespace
 
 int main() {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
+    if (!std::getenv("QT_QPA_PLATFORM")) {
+        // A screen the main window fits on, as on a user's desktop: the offscreen platform's own
+        // is 800 x 600, where the window would shrink and scroll its content panel.
+        const fs::path screen = here / "screen.json";
+        std::ofstream(screen) << R"({"screens": [{"name": "desktop", "x": 0, "y": 0, )"
+                              << R"("width": 1400, "height": 1000, "logicalDpi": 96}]})";
+        ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 1);
+    }
     const fs::path tavrin = here / "startup_tavrin";
     const fs::path window = here / "startup_window";
     const fs::path sample = here / "sample"; // holds a copy of the sample Herbs.csv

@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -151,6 +152,7 @@ private slots:
     void startUp_data();
     void startUp();
     void windowLayout();
+    void firstFrameOnTheGuiThread();
     void viewsAreHostedOneAtATime();
     void closedViewKeepsCurrentView();
     void messageBoxesFollowTheEvent();
@@ -275,6 +277,25 @@ void TestMain::windowLayout() {
     auto *scroll = program.main.findChild<QScrollArea *>(QStringLiteral("oTest"));
     QVERIFY(scroll->horizontalScrollBar()->maximum() > 0);
     QCOMPARE(panel->size(), QSize(876, 700));
+}
+
+// The main window's first frame is painted by the GUI thread alone: Qt's raster engine hands
+// fills many rows long, such as a frame drawn around the page, to threads of its pool.
+void TestMain::firstFrameOnTheGuiThread() {
+    const auto threads = [] {
+        return QDir(QStringLiteral("/proc/self/task"))
+            .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+            .size();
+    };
+    CatalogueFolder folder(&GoodCatalogue);
+    Program program;
+    program.main.show();
+    program.main.resize(1163, 735); // as designed, where no scroll bar shows
+    QApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone(); // and ends the threads earlier tests started
+    const qsizetype before = threads();
+    program.main.grab();
+    QCOMPARE(threads(), before);
 }
 
 void TestMain::viewsAreHostedOneAtATime() {
