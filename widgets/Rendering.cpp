@@ -8,17 +8,17 @@
 namespace {
 
 constexpr qsizetype HeaderBytes = 2 * sizeof(std::uint32_t);
+// Larger than any picture here, and small enough that no byte count overflows.
+constexpr std::uint32_t MostPixelsAcross = 1 << 14;
 
 } // namespace
 
+// Rows of 32-bit pixels need no padding, so the pixels are one block in both forms.
 QByteArray encodeRendering(const QImage &image) {
     const QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const std::uint32_t header[2] = {std::uint32_t(pixels.width()), std::uint32_t(pixels.height())};
-    QByteArray bytes(reinterpret_cast<const char *>(header), HeaderBytes);
-    for (int y = 0; y < pixels.height(); ++y)
-        bytes.append(reinterpret_cast<const char *>(pixels.constScanLine(y)),
-                     qsizetype(pixels.width()) * 4);
-    return bytes;
+    return QByteArray(reinterpret_cast<const char *>(header), HeaderBytes) +
+           QByteArray(reinterpret_cast<const char *>(pixels.constBits()), pixels.sizeInBytes());
 }
 
 QImage decodeRendering(QByteArrayView bytes) {
@@ -26,24 +26,19 @@ QImage decodeRendering(QByteArrayView bytes) {
         return {};
     std::uint32_t header[2];
     std::memcpy(header, bytes.data(), HeaderBytes);
-    const qsizetype rowBytes = qsizetype(header[0]) * 4;
-    if (header[0] == 0 || header[1] == 0 || header[0] > 0x4000 || header[1] > 0x4000 ||
-        bytes.size() != HeaderBytes + rowBytes * header[1])
+    const auto [width, height] = header;
+    if (width == 0 || height == 0 || width > MostPixelsAcross || height > MostPixelsAcross ||
+        bytes.size() != HeaderBytes + qsizetype(width) * height * 4)
         return {};
-    QImage image(static_cast<int>(header[0]), static_cast<int>(header[1]),
+    QImage image(static_cast<int>(width), static_cast<int>(height),
                  QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return {};
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(image.scanLine(y), bytes.data() + HeaderBytes + rowBytes * y, rowBytes);
+    std::memcpy(image.bits(), bytes.data() + HeaderBytes, image.sizeInBytes());
     return image;
 }
 
 QImage loadRendering(const QString &resourcePath) {
     const QResource resource(resourcePath);
-    if (!resource.isValid())
-        return {};
-    return decodeRendering(resource.uncompressedData());
+    return resource.isValid() ? decodeRendering(resource.uncompressedData()) : QImage();
 }
 
 QString renderingPath(const QString &path) {
