@@ -565,32 +565,34 @@ void TestImageButton::loadProgress() {
     QVERIFY(!button.Picture().hasGraphic());
 }
 
-// Three by two pixels, each of its own colour and opacity.
-QImage renderingPattern() {
-    QImage image(3, 2, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x)
+// Each pixel of its own colour and opacity.
+QImage renderingPattern(QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
             image.setPixel(x, y, qPremultiply(qRgba(40 * x, 100 * y, 200, 80 * x + 50 * y + 10)));
     return image;
 }
 
 void TestImageButton::renderingFormat_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("valid");
-    const QByteArray stored = encodeRendering(renderingPattern());
-    QTest::newRow("as stored") << stored << true;
-    QTest::newRow("a byte short") << stored.chopped(1) << false;
-    QTest::newRow("a byte over") << stored + '\0' << false;
-    QTest::newRow("the header cut") << stored.left(7) << false;
-    QTest::newRow("no rows") << QByteArray(8, '\0') << false;
+    QTest::addColumn<QSize>("size"); // of the pattern decoded; invalid for no rendering
+    const QByteArray stored = encodeRendering(renderingPattern({3, 2}));
+    QTest::newRow("three by two") << stored << QSize(3, 2);
+    QTest::newRow("one pixel") << encodeRendering(renderingPattern({1, 1})) << QSize(1, 1);
+    QTest::newRow("a byte short") << stored.chopped(1) << QSize();
+    QTest::newRow("a byte over") << stored + '\0' << QSize();
+    QTest::newRow("the header cut") << stored.left(7) << QSize();
+    QTest::newRow("no rows") << QByteArray(8, '\0') << QSize();
+    QTest::newRow("too large to count") << QByteArray(8, '\xff') << QSize();
 }
 
 void TestImageButton::renderingFormat() {
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, valid);
+    QFETCH(QSize, size);
     const QImage image = decodeRendering(bytes);
-    if (valid)
-        QCOMPARE(image, renderingPattern());
+    if (size.isValid())
+        QCOMPARE(image, renderingPattern(size));
     else
         QVERIFY(image.isNull());
 }
