@@ -101,6 +101,8 @@ private slots:
     void renderingFormat();
     void buildTimeRendering_data();
     void buildTimeRendering();
+    void renderingOrVectors_data();
+    void renderingOrVectors();
     void mainWindowButtons_data();
     void mainWindowButtons();
     void keyboardPress_data();
@@ -630,6 +632,37 @@ void TestImageButton::buildTimeRendering() {
     TPicture::fromFile(copy).draw(painter, drawn.rect(), Qt::white);
     painter.end();
     QCOMPARE(stored, drawn);
+}
+
+void TestImageButton::renderingOrVectors_data() {
+    QTest::addColumn<QTransform>("transform");
+    QTest::addColumn<QSize>("target");
+    QTest::addColumn<QRgb>("drawn");
+    const QRgb rendering = qRgb(255, 0, 0), vectors = qRgb(0, 255, 0);
+    QTest::newRow("own size") << QTransform() << QSize(20, 10) << rendering;
+    QTest::newRow("shifted by whole pixels")
+        << QTransform::fromTranslate(3, 2) << QSize(20, 10) << rendering;
+    QTest::newRow("shifted by half a pixel")
+        << QTransform::fromTranslate(0.5, 0) << QSize(20, 10) << vectors;
+    QTest::newRow("another size") << QTransform() << QSize(40, 20) << vectors;
+    QTest::newRow("scaled") << QTransform::fromScale(2, 2) << QSize(20, 10) << vectors;
+}
+
+// A picture copies its build-time rendering only where each rendered pixel lands on one device
+// pixel; elsewhere it draws its vectors. The fixture's rendering is red, its vectors green.
+void TestImageButton::renderingOrVectors() {
+    QFETCH(QTransform, transform);
+    QFETCH(QSize, target);
+    QFETCH(QRgb, drawn);
+    const TPicture picture = TPicture::fromFile(QStringLiteral(":/fixture/drawn.svg"));
+    QCOMPARE(picture.size(), QSize(20, 10));
+    QImage device(64, 32, QImage::Format_ARGB32_Premultiplied);
+    device.fill(Qt::transparent);
+    QPainter painter(&device);
+    painter.setTransform(transform);
+    picture.draw(painter, QRect(QPoint(), target), Qt::white);
+    painter.end();
+    QCOMPARE(device.pixel(transform.map(QRectF(QPoint(), target).center()).toPoint()), drawn);
 }
 
 void TestImageButton::mainWindowButtons_data() {
