@@ -211,11 +211,15 @@ void TestControls::formFont_data() {
     QTest::addColumn<QString>("design");
     QTest::addColumn<int>("pixels");
     QTest::addColumn<bool>("bold");
-    QTest::addColumn<QString>("family");
-    QTest::newRow("the forms' own font") << "MS Sans Serif" << 11 << false << "Liberation Sans";
-    QTest::newRow("the headers' bold Arial") << "Arial" << 24 << true << "Liberation Sans";
-    QTest::newRow("a family the forms do not name is asked as it is")
-        << "DejaVu Sans Mono" << 13 << false << "DejaVu Sans Mono";
+    QTest::addColumn<QString>("family"); // asked for
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("the forms' own font")
+        << "MS Sans Serif" << 11 << false << "Liberation Sans" << true;
+    QTest::newRow("the headers' bold Arial") << "Arial" << 24 << true << "Liberation Sans" << true;
+    QTest::newRow("another family is asked as it is")
+        << "DejaVu Sans Mono" << 13 << false << "DejaVu Sans Mono" << true;
+    QTest::newRow("another family is asked as it is, even when missing")
+        << "Tahoma" << 13 << false << "Tahoma" << false;
 }
 
 // A design name is asked for as its installed stand-in of the same widths, so the font system
@@ -225,10 +229,11 @@ void TestControls::formFont() {
     QFETCH(int, pixels);
     QFETCH(bool, bold);
     QFETCH(QString, family);
+    QFETCH(bool, installed);
     const QFont font = uiFont(pixels, bold, design);
     QCOMPARE(font.family(), family);
     const QFontInfo used(font);
-    QCOMPARE(used.family(), family);
+    QCOMPARE(used.family() == family, installed);
     QCOMPARE(used.pixelSize(), pixels);
     QCOMPARE(used.bold(), bold);
 }
