@@ -282,20 +282,25 @@ void TestMain::windowLayout() {
 // The main window's first frame is painted by the GUI thread alone: Qt's raster engine hands
 // fills many rows long, such as a frame drawn around the page, to threads of its pool.
 void TestMain::firstFrameOnTheGuiThread() {
-    const auto threads = [] {
-        return QDir(QStringLiteral("/proc/self/task"))
-            .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-            .size();
+    const auto poolThreads = [] {
+        int count = 0;
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+            count += name.open(QIODevice::ReadOnly) && name.readAll().startsWith("Thread (pooled)");
+        }
+        return count;
     };
     CatalogueFolder folder(&GoodCatalogue);
     Program program;
     program.main.show();
     program.main.resize(1163, 735); // as designed, where no scroll bar shows
     QApplication::processEvents();
-    QThreadPool::globalInstance()->waitForDone(); // and ends the threads earlier tests started
-    const qsizetype before = threads();
+    // Earlier tests' pool threads end, whose names outlive the pool's wait for them a little.
+    QThreadPool::globalInstance()->waitForDone();
+    QTRY_COMPARE(poolThreads(), 0);
     program.main.grab();
-    QCOMPARE(threads(), before);
+    QCOMPARE(poolThreads(), 0);
 }
 
 void TestMain::viewsAreHostedOneAtATime() {
