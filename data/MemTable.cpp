@@ -385,6 +385,24 @@ void Field::setBytes(std::string_view bytes) {
 
 // MemTable ----------------------------------------------------------------------------------
 
+namespace {
+
+// value rounded half to even where the result surely fits 32 bits, whatever the rounding mode in
+// force; nothing for any other value, NaN included.
+std::optional<std::int32_t> roundedInt32(double value) {
+    if (!(value > -2147483648.0 && value < 2147483647.0))
+        return std::nullopt;
+    const auto whole = static_cast<std::int32_t>(value); // toward zero
+    const double rest = value - whole;                   // exact
+    if (rest > 0.5 || (rest == 0.5 && (whole & 1) != 0))
+        return whole + 1;
+    if (rest < -0.5 || (rest == -0.5 && (whole & 1) != 0))
+        return whole - 1;
+    return whole;
+}
+
+} // namespace
+
 MemTable::MemTable(std::string name, std::vector<FieldDef> designedFields)
     : d(std::make_unique<Impl>()) {
     d->name = std::move(name);
@@ -536,6 +554,34 @@ void MemTable::setIndexDefs(std::vector<IndexDef> indexes) {
 
 const std::vector<IndexDef> &MemTable::indexDefs() const {
     return d->indexes;
+}
+
+std::size_t MemTable::storeRounded(Rounding a, Rounding b) {
+    const RowStore &rows = d->rows;
+    const auto fits = [&](Rounding r) {
+        const auto fields = static_cast<int>(rows.fieldCount());
+        return r.from >= 0 && r.from < fields && r.to >= 0 && r.to < fields &&
+               rows.slot(r.from).storage == Storage::Double &&
+               rows.slot(r.to).storage == Storage::Int32 && rows.slot(r.to).fullInt32;
+    };
+    if (!d->isOpen || d->state != Impl::State::Browse || !rows.dense() || !fits(a) || !fits(b))
+        return 0;
+    const auto value = [&](std::size_t r, int f) {
+        double v = 0.0;
+        if (const std::byte *p = rows.stored(r, f))
+            std::memcpy(&v, p, sizeof v);
+        return roundedInt32(v);
+    };
+    std::size_t r = 0;
+    for (; r < rows.count(); ++r) {
+        const std::optional<std::int32_t> x = value(r, a.from);
+        const std::optional<std::int32_t> y = value(r, b.from);
+        if (!x || !y)
+            break;
+        d->rows.setFixed(r, a.to, *x);
+        d->rows.setFixed(r, b.to, *y);
+    }
+    return r;
 }
 
 std::size_t MemTable::memoryUsage() const {
