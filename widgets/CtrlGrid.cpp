@@ -111,11 +111,8 @@ void CtrlGrid::paintEvent(QPaintEvent *event) {
     if (rows > 0) {
         QStyleOptionViewItem option;
         initViewItemOption(&option);
-        const QRect area = event->rect();
-        const int top = verticalScrollBar()->value();
-        const int first = top + std::max(0, area.top()) / rowHeight();
-        const int last = int(std::min<qint64>(rows - 1, qint64(top) + area.bottom() / rowHeight()));
-        for (int row = first; row <= last; ++row) {
+        const qint64 last = std::min<qint64>(rows - 1, rowAt(event->rect().bottom()));
+        for (int row = int(std::max<qint64>(0, rowAt(event->rect().top()))); row <= last; ++row) {
             const QModelIndex index = rowIndex(row);
             option.rect = visualRect(index);
             itemDelegate()->paint(&painter, option, index);
@@ -194,22 +191,28 @@ QModelIndex CtrlGrid::rowIndex(int row) const {
     return model()->index(row, modelColumn(), rootIndex());
 }
 
+qint64 CtrlGrid::rowAt(int y) const {
+    const qint64 content = y + qint64(verticalScrollBar()->value()) * rowHeight();
+    return content >= 0 ? content / rowHeight() : (content + 1) / rowHeight() - 1;
+}
+
 // A row stands at its distance from the top row, as wide as the viewport or the panel.
 QRect CtrlGrid::visualRect(const QModelIndex &index) const {
     if (!index.isValid() || index.parent() != rootIndex() || index.column() != modelColumn())
         return {};
-    const qint64 y = (qint64(index.row()) - verticalScrollBar()->value()) * rowHeight();
-    if (y < INT_MIN / 2 || y > INT_MAX / 2)
-        return {};
+    // Rows far out of sight stand at a distance that still fits an int.
+    const qint64 y =
+        std::clamp<qint64>((qint64(index.row()) - verticalScrollBar()->value()) * rowHeight(),
+                           INT_MIN / 2, INT_MAX / 2);
     return {0, int(y), std::max(m_template.panelSize.width(), viewport()->width()), rowHeight()};
 }
 
 // Any point of the rows' column finds its row, above and below the viewport too.
 QModelIndex CtrlGrid::indexAt(const QPoint &point) const {
-    const qint64 y = point.y() + qint64(verticalScrollBar()->value()) * rowHeight();
-    if (y < 0 || y / rowHeight() >= rowCount())
+    const qint64 row = rowAt(point.y());
+    if (row < 0 || row >= rowCount())
         return {};
-    const QModelIndex index = rowIndex(int(y / rowHeight()));
+    const QModelIndex index = rowIndex(int(row));
     return visualRect(index).contains(point) ? index : QModelIndex();
 }
 
@@ -332,12 +335,11 @@ void CtrlGrid::setSelection(const QRect &rect, QItemSelectionModel::SelectionFla
     if (!selectionModel())
         return;
     const QRect area = rect.normalized();
-    const QModelIndex top = indexAt(QPoint(0, area.top()));
-    const QModelIndex bottom = indexAt(QPoint(0, area.bottom()));
+    const qint64 first = std::max<qint64>(0, rowAt(area.top()));
+    const qint64 last = std::min<qint64>(rowCount() - 1, rowAt(area.bottom()));
     QItemSelection selection;
-    if (area.left() < visualRect(rowIndex(0)).width() && area.right() >= 0 && rowCount() > 0)
-        selection.select(top.isValid() ? top : rowIndex(0),
-                         bottom.isValid() ? bottom : rowIndex(rowCount() - 1));
+    if (first <= last && area.right() >= 0 && area.left() < visualRect(rowIndex(0)).width())
+        selection.select(rowIndex(int(first)), rowIndex(int(last)));
     selectionModel()->select(selection, command);
 }
 

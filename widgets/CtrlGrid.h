@@ -92,6 +92,9 @@ private:
     int rowCount() const;
     int rowHeight() const;
     QModelIndex rowIndex(int row) const;
+    // The row at a height of the viewport, counted from the first row; out of the rows' range
+    // above and below them.
+    qint64 rowAt(int y) const;
 
     QWidget *m_templatePanel;
     PanelTemplate m_template;
