@@ -76,6 +76,7 @@ private slots:
     void rounding();
     void roundingBeyondIntegers_data();
     void roundingBeyondIntegers();
+    void failureOpensOnItsRecord();
     void typePicture_data();
     void typePicture();
     void legendPictures();
@@ -269,6 +270,25 @@ void TestHerbList::roundingBeyondIntegers() {
     QCOMPARE(cell(view, 1, HerbListModel::RoundX), xPos);
     QCOMPARE(cell(view, 1, HerbListModel::RoundY), QString());
     QCOMPARE(cell(view, 2, HerbListModel::RoundX), QString());
+}
+
+// The list opens on the record the rounding stopped at, in sight, though it is not on the first
+// page.
+void TestHerbList::failureOpensOnItsRecord() {
+    QByteArray text = catalogue(30) + catalogueLine("Far", "Fish", "3e9") + catalogue(9);
+    CatalogueFolder folder(&text);
+    TSystemDB db;
+    THerbList view(db);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(m_failures.messages.size(), 1);
+    m_failures.messages.clear();
+    CtrlGrid *grid = view.DBCtrlGrid1;
+    QCOMPARE(grid->currentIndex().row(), 30);
+    QCOMPARE(view.tIngredients.recNo(), std::size_t(30));
+    QCOMPARE(grid->verticalScrollBar()->value(), 15); // at the bottom of the rows in sight
+    QCOMPARE(cell(view, 29, HerbListModel::RoundX), QStringLiteral("29"));
+    QCOMPARE(cell(view, 31, HerbListModel::RoundX), QString());
 }
 
 void TestHerbList::typePicture_data() {
@@ -629,7 +649,12 @@ void TestHerbList::scrollRange() {
     QApplication::sendEvent(view.DBCtrlGrid1->viewport(), &wheel);
     QCOMPARE(bar->value(), std::min(3, maximum));
     bar->setValue(maximum);
-    QCOMPARE(view.DBCtrlGrid1->indexAt(panelPoint(records - 1 - maximum)).row(), records - 1);
+    const int bottom = records - 1 - maximum; // where the last record shows
+    QCOMPARE(view.DBCtrlGrid1->indexAt(panelPoint(bottom)).row(), records - 1);
+    // its panel is drawn, down to its lower edge
+    const QImage shown = view.DBCtrlGrid1->viewport()->grab().toImage();
+    QCOMPARE(shown.pixelColor(100, bottom * 30 + 28).rgb(),
+             view.DBCtrlGrid1->palette().color(QPalette::Dark).rgb());
 }
 
 // Closing hides the view; opening it again shows the same rows without reading the file.

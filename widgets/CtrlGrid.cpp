@@ -219,8 +219,7 @@ QModelIndex CtrlGrid::indexAt(const QPoint &point) const {
 // A row out of sight comes in at the edge it was beyond; the hints put it at the top, the bottom
 // or the middle of the rows that fit.
 void CtrlGrid::scrollTo(const QModelIndex &index, ScrollHint hint) {
-    if (index.parent() != rootIndex() || index.column() != modelColumn())
-        return;
+    // after a reset, the scroll range of the new rows first
     executeDelayedItemsLayout();
     const QRect rect = visualRect(index);
     if (!rect.isValid())
@@ -252,8 +251,11 @@ void CtrlGrid::scrollTo(const QModelIndex &index, ScrollHint hint) {
     }
 }
 
-// Nothing to lay out: the scroll range follows from the row count.
+// Nothing to lay out but the viewport, whose height the scroll range depends on and which has
+// none before the grid is first shown: the scroll range follows from the row count.
 void CtrlGrid::doItemsLayout() {
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &request);
     QAbstractItemView::doItemsLayout();
 }
 
