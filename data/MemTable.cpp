@@ -387,11 +387,11 @@ void Field::setBytes(std::string_view bytes) {
 
 namespace {
 
-// value rounded half to even where the result surely fits 32 bits, whatever the rounding mode in
-// force; nothing for any other value, NaN included. Without branches on the fraction, which is
-// as often above a half as below it.
+// value rounded half to even, where that fits 32 bits, whatever the rounding mode in force;
+// nothing for any other value, NaN included. Without branches on the fraction, which is as often
+// above a half as below it.
 std::optional<std::int32_t> roundedInt32(double value) {
-    if (!(value > -2147483648.0 && value < 2147483647.0))
+    if (!(value >= -2147483648.5 && value < 2147483647.5))
         return std::nullopt;
     const auto whole = static_cast<std::int32_t>(value); // toward zero
     const double rest = value - whole;                   // exact

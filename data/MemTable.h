@@ -102,7 +102,7 @@ public:
     };
     // From the first record on, stores both roundings of each record, as editing it, setting the
     // integer fields and posting it would, without moving the cursor; an empty float rounds to 0.
-    // Stops before the first record whose rounded value might not fit, and does nothing unless the
+    // Stops before the first record whose rounded value does not fit, and does nothing unless the
     // table is open, browsing and dense, the from fields are stored as doubles and the to fields
     // take every 32-bit value; returns the number of records done.
     std::size_t storeRounded(Rounding a, Rounding b);

@@ -510,7 +510,16 @@ void TestMemTable::storeRounded_data() {
     QTest::newRow("next to the limits") << "2147483646.5"
                                         << "-2147483647.5" << 3 << "2147483646"
                                         << "-2147483648";
-    // The record whose value might not fit is left whole, the first of it too, for the caller.
+    QTest::newRow("at the limits") << "2147483647.4999998"
+                                   << "-2147483648.5" << 3 << "2147483647"
+                                   << "-2147483648";
+    QTest::newRow("x rounds past the upper limit") << "2147483647.5"
+                                                   << "1" << 1 << "~"
+                                                   << "~";
+    QTest::newRow("y rounds past the lower limit") << "1"
+                                                   << "-2147483648.5000005" << 1 << "~"
+                                                   << "~";
+    // The record whose value does not fit is left whole, its first value too, for the caller.
     QTest::newRow("x beyond 32 bits") << "3e9"
                                       << "1" << 1 << "~"
                                       << "~";

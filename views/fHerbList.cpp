@@ -178,8 +178,8 @@ void THerbList::FormCreate() {
     Field roundX = tIngredients.fieldByName("RoundX");
     Field roundY = tIngredients.fieldByName("RoundY");
     tIngredients.first();
-    // The table rounds the records in one pass up to the first whose position an integer might
-    // not hold; from there on record by record, which reports it.
+    // The table rounds the records in one pass up to the first whose position an integer field
+    // cannot hold; from there on record by record, which reports it.
     const std::size_t rounded =
         tIngredients.storeRounded({herbX.index(), roundX.index()}, {herbY.index(), roundY.index()});
     if (rounded < tIngredients.recordCount()) {
