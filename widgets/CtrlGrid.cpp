@@ -282,10 +282,6 @@ void CtrlGrid::scrollContentsBy(int dx, int dy) {
                                    viewport()->height())));
 }
 
-int CtrlGrid::horizontalOffset() const {
-    return 0;
-}
-
 int CtrlGrid::verticalOffset() const {
     return int(std::min<qint64>(qint64(verticalScrollBar()->value()) * rowHeight(), INT_MAX));
 }
@@ -327,32 +323,6 @@ QModelIndex CtrlGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
         return current;
     }
     return rowIndex(int(std::clamp<qint64>(row, 0, rows - 1)));
-}
-
-bool CtrlGrid::isIndexHidden(const QModelIndex &) const {
-    return false;
-}
-
-void CtrlGrid::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) {
-    if (!selectionModel())
-        return;
-    const QRect area = rect.normalized();
-    const qint64 first = std::max<qint64>(0, rowAt(area.top()));
-    const qint64 last = std::min<qint64>(rowCount() - 1, rowAt(area.bottom()));
-    QItemSelection selection;
-    if (first <= last && area.right() >= 0 && area.left() < visualRect(rowIndex(0)).width())
-        selection.select(rowIndex(int(first)), rowIndex(int(last)));
-    selectionModel()->select(selection, command);
-}
-
-QRegion CtrlGrid::visualRegionForSelection(const QItemSelection &selection) const {
-    QRegion region;
-    for (const QItemSelectionRange &range : selection)
-        if (range.parent() == rootIndex() && range.left() <= modelColumn() &&
-            range.right() >= modelColumn())
-            region +=
-                visualRect(rowIndex(range.top())).united(visualRect(rowIndex(range.bottom())));
-    return region;
 }
 
 // A screen reader hears which row the focus moved to.
