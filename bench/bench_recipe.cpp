@@ -60,7 +60,7 @@ int main(int argc, char **argv) {
     const double before = residentBytes();
     auto view = std::make_unique<TRecipeStats>(db);
     const double viewBytes = residentBytes() - before;
-    const double herbPosBytes = static_cast<double>(view->HerbPos.capacity() * sizeof(THerbStruc));
+    const double herbPosBytes = static_cast<double>(view->HerbPos.memoryUsage());
     const double plotBytes = static_cast<double>(view->imgPlot->image().sizeInBytes());
     const double listBytes = viewBytes - herbPosBytes - plotBytes;
     printRow("recipe view's lists, 100,000", listBytes / 1e6, "MB", "one copy of the names",

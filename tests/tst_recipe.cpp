@@ -163,7 +163,7 @@ void TestRecipe::herbPos() {
     QFETCH(double, expected);
     TSystemDB db;
     fill(db.tIngredients, {{"First", 1, 2}, {"Probe", herbX, -herbX}, {"Last", 3, 4}});
-    const std::vector<THerbStruc> pos = buildHerbPos(db.tIngredients);
+    const HerbPositions pos = buildHerbPos(db.tIngredients);
     QCOMPARE(pos.size(), std::size_t(3));
     QCOMPARE(pos[0].X, 1.0);
     QCOMPARE(pos[1].X, expected);
@@ -221,9 +221,10 @@ void TestRecipe::binding() {
     QFETCH(int, base);
     QFETCH(double, dist);
 
-    std::vector<THerbStruc> herbPos;
+    std::vector<THerbStruc> copy;
     for (const QPointF &p : positions)
-        herbPos.push_back({p.x(), p.y()});
+        copy.push_back({p.x(), p.y()});
+    const HerbPositions herbPos(std::move(copy));
     std::vector<ListChoice> baseLists;
     for (int item : baseItems)
         baseLists.push_back({item, "b"});
@@ -241,7 +242,7 @@ void TestRecipe::binding() {
 }
 
 void TestRecipe::gatheringFollowsSlots() {
-    const std::vector<THerbStruc> herbPos = {{1, 2}, {3, 4}, {5, 6}};
+    const HerbPositions herbPos(std::vector<THerbStruc>{{1, 2}, {3, 4}, {5, 6}});
     const std::vector<TBaseStruc> bases = gatherBases(herbPos, baseChoices({1, 0, 3, -1, 2, 0, 0}));
     QCOMPARE(bases.size(), std::size_t(3));
     // slot 3 is entry 2 and carries green; slot 5 carries red, not its list's maroon
@@ -269,7 +270,7 @@ void TestRecipe::outOfRange() {
         QVERIFY_THROWS_EXCEPTION(Failure, baseListColor(slot));
     }
     QCOMPARE(baseSlotColor(BaseSlotCount), rgbColor(0, 128, 128));
-    const std::vector<THerbStruc> herbPos = {{1, 2}, {3, 4}};
+    const HerbPositions herbPos(std::vector<THerbStruc>{{1, 2}, {3, 4}});
     const std::vector<ListChoice> lists = {{2, "last"}, {3, "beyond"}};
     QVERIFY_THROWS_EXCEPTION(Failure, gatherBases(herbPos, lists));
     QVERIFY_THROWS_EXCEPTION(Failure, gatherAdds(herbPos, lists));

@@ -5,18 +5,19 @@
 
 namespace {
 
-// The store filled last, which the next model to be filled starts from. Only a cache: a model
-// whose names differ from it copies what they share and goes on alone.
-std::weak_ptr<HerbNames> &lastFilled() {
-    static std::weak_ptr<HerbNames> store;
-    return store;
+// The stores filled last, packed and read in place, which the next model to be filled starts
+// from. Only a cache: a model whose names differ from it copies what they share and goes on
+// alone.
+std::weak_ptr<HerbNames> &lastFilled(bool inPlace) {
+    static std::weak_ptr<HerbNames> stores[2];
+    return stores[inPlace ? 1 : 0];
 }
 
-std::shared_ptr<HerbNames> newStore() {
-    // Not make_shared: the names must be freed with the last model, not with the last weak_ptr.
-    std::shared_ptr<HerbNames> store(new HerbNames);
-    lastFilled() = store;
-    return store;
+// Not make_shared: the names must be freed with the last model, not with the last weak_ptr.
+std::shared_ptr<HerbNames> remembered(HerbNames *store) {
+    std::shared_ptr<HerbNames> shared(store);
+    lastFilled(shared->inPlace()) = shared;
+    return shared;
 }
 
 } // namespace
@@ -41,9 +42,9 @@ HerbNameModel::Filling::~Filling() {
 void HerbNameModel::clear() {
     if (!m_filling)
         beginResetModel();
-    m_store = lastFilled().lock();
+    m_store = lastFilled(false).lock();
     if (!m_store)
-        m_store = newStore();
+        m_store = remembered(new HerbNames);
     m_count = 0;
     m_lead.clear();
     m_hasLead = false;
@@ -61,8 +62,8 @@ void HerbNameModel::setLeadItem(std::string_view text) {
 }
 
 void HerbNameModel::append(std::string_view name) {
-    if (m_count < m_store->size() && m_store->name(m_count) != name) {
-        auto own = newStore();
+    if (m_count < m_store->size() ? m_store->name(m_count) != name : m_store->inPlace()) {
+        auto own = remembered(new HerbNames);
         for (std::size_t i = 0; i < m_count; ++i)
             own->append(m_store->name(i));
         m_store = std::move(own);
@@ -77,6 +78,17 @@ void HerbNameModel::append(std::string_view name) {
     beginInsertRows(QModelIndex(), row, row);
     ++m_count;
     endInsertRows();
+}
+
+void HerbNameModel::showNames(std::shared_ptr<const RowStore> rows, int field) {
+    if (!m_filling)
+        beginResetModel();
+    std::shared_ptr<HerbNames> last = lastFilled(true).lock();
+    m_store = last && last->reads(*rows, field) ? last
+                                                : remembered(new HerbNames(std::move(rows), field));
+    m_count = m_store->size();
+    if (!m_filling)
+        endResetModel();
 }
 
 void HerbNameModel::reserve(std::size_t count) {
