@@ -120,6 +120,8 @@ private slots:
     void unboundIngredient();
     void axesLieOverThePlot();
     void closeAndReopenKeepState();
+    void laterChangesOfTheTableDoNotReach_data();
+    void laterChangesOfTheTableDoNotReach();
 
 private:
     void choose(const char *list, int item);
@@ -620,6 +622,35 @@ void TestRecipe::closeAndReopenKeepState() {
     QCOMPARE(m_view->imgPlot->image(), before);
     QCOMPARE(m_view->imgBind[0]->brushColor(), Navy);
     QCOMPARE(m_view->imgBind[1]->brushColor(), Navy); // kept from when West was chosen
+}
+
+void TestRecipe::laterChangesOfTheTableDoNotReach_data() {
+    QTest::addColumn<bool>("reload");
+    QTest::newRow("table reloaded") << true;
+    QTest::newRow("record edited") << false;
+}
+
+// The lists and the plot show the table as it was when the view was made.
+void TestRecipe::laterChangesOfTheTableDoNotReach() {
+    QFETCH(bool, reload);
+    MemTable &table = m_db->tIngredients;
+    if (reload) {
+        table.close();
+        table.empty();
+        fill(table, {{"Moved", 400, -400}, {"Moved too", -400, 400}});
+    } else {
+        table.moveTo(Ridge - 1);
+        table.edit();
+        table.fieldByName("HerbName").setString("Moved");
+        table.fieldByName("HerbX").setFloat(400);
+        table.post();
+    }
+
+    QCOMPARE(m_view->names().rowCount(), int(herbs.size()) + 1);
+    choose("cbBase1", Ridge);
+    QCOMPARE(m_view->cbBase[0]->currentText(), QStringLiteral("Ridge"));
+    QVERIFY(filled(m_view->imgPlot->image(), QRect(292, 252, 6, 6), Navy));
+    QCOMPARE(m_view->cbIngredient[0]->itemText(int(herbs.size())), QStringLiteral("Huge"));
 }
 
 QTEST_MAIN(TestRecipe)
