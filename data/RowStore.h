@@ -95,10 +95,9 @@ public:
 
     std::size_t memoryUsage() const;
 
-    // Whether other is a copy of this store that neither has written since.
-    bool sharesRows(const RowStore &other) const {
-        return m_memory == other.m_memory && m_count == other.m_count;
-    }
+    // Whether other is a copy of this store that neither has written since: a write would have
+    // given the writer memory of its own.
+    bool sharesRows(const RowStore &other) const { return m_memory == other.m_memory; }
 
 private:
     using Cells = std::vector<std::pair<int, std::string>>;
