@@ -75,6 +75,7 @@ private slots:
     void stringView();
     void snapshotKeepsRows_data();
     void snapshotKeepsRows();
+    void loadAfterSnapshot();
 };
 
 void TestMemTable::cursor() {
@@ -449,7 +450,18 @@ void TestMemTable::stringView() {
 
 namespace {
 
-enum class Write { Reload, Empty, EditText, ClearNumber, Append, CancelledInsert, CancelledEdit };
+enum class Write {
+    Reload,
+    Empty,
+    EditText,
+    ClearNumber,
+    Append,
+    CancelledInsert,
+    CancelledEdit,
+    // begun before the snapshot, cancelled after it
+    InsertInSnapshotCancelled,
+    EditInSnapshotCancelled
+};
 
 FieldDef fieldDef(std::string name, FieldType type, int size) {
     FieldDef d;
@@ -486,7 +498,9 @@ void TestMemTable::snapshotKeepsRows_data() {
                   {"clear a number", Write::ClearNumber},
                   {"append", Write::Append},
                   {"cancelled insert", Write::CancelledInsert},
-                  {"cancelled edit", Write::CancelledEdit}};
+                  {"cancelled edit", Write::CancelledEdit},
+                  {"insert in the snapshot cancelled", Write::InsertInSnapshotCancelled},
+                  {"edit in the snapshot cancelled", Write::EditInSnapshotCancelled}};
     for (const auto &layout : layouts)
         for (const auto &w : writes)
             QTest::addRow("%s: %s", layout.name, w.name)
@@ -519,11 +533,23 @@ void TestMemTable::snapshotKeepsRows() {
         t.post();
     };
     const std::size_t memory = t.memoryUsage();
+    t.moveTo(written);
+    const bool inserted = write == Write::InsertInSnapshotCancelled;
+    const bool edited = write == Write::EditInSnapshotCancelled;
+    if (inserted)
+        t.append();
+    if (edited)
+        t.edit();
+    if (inserted || edited)
+        t.field(0).setString("new");
     const std::shared_ptr<const RowStore> snapshot = t.snapshot();
     QCOMPARE(t.snapshot(), snapshot); // the table has not changed
 
-    t.moveTo(written);
     switch (write) {
+    case Write::InsertInSnapshotCancelled:
+    case Write::EditInSnapshotCancelled:
+        t.cancel();
+        break;
     case Write::Reload:
         t.close();
         t.open();
@@ -559,11 +585,14 @@ void TestMemTable::snapshotKeepsRows() {
         break;
     }
 
-    QCOMPARE(snapshot->count(), count);
+    QCOMPARE(snapshot->count(), inserted ? count + 1 : count);
     for (const std::size_t r : {std::size_t(0), written, count - 1}) {
-        QCOMPARE(snapshot->raw(r, 0), std::optional<std::string_view>(snapshotName(r)));
+        const std::string name = edited && r == written ? "new" : snapshotName(r);
+        QCOMPARE(snapshot->raw(r, 0), std::optional<std::string_view>(name));
         QCOMPARE(storedInteger(defs[1], snapshot->raw(r, 1)), static_cast<std::int32_t>(r));
     }
+    if (inserted)
+        QCOMPARE(snapshot->raw(count, 0), std::optional<std::string_view>("new"));
     const std::shared_ptr<const RowStore> now = t.snapshot();
     const bool reloaded = write == Write::Reload || write == Write::Empty;
     QVERIFY(now != snapshot);
@@ -585,6 +614,21 @@ void TestMemTable::snapshotKeepsRows() {
     // The copy is counted as the table's, about as large as the rows it copied.
     QVERIFY2(t.memoryUsage() >= memory / 2 && t.memoryUsage() <= memory * 3 / 2,
              QByteArray::number(qulonglong(t.memoryUsage())));
+}
+
+// The reader stores most values straight into the row it inserts and some through the fields: both
+// reach the table's own rows, not the snapshot's.
+void TestMemTable::loadAfterSnapshot() {
+    TSystemDB db;
+    MemTable &t = db.tIngredients;
+    t.open();
+    QVERIFY(loadBytes(db, t, fullLine + "\n").failure.isEmpty());
+    const std::shared_ptr<const RowStore> snapshot = t.snapshot();
+    // a name with "%" takes the field's path, the numbers after it the direct one
+    const LoadResult appended = loadBytes(db, t, "Moss 100%,Herb,5,6,7,8,9,10,11,12,13,14\n");
+    QCOMPARE(appended.failure, QString());
+    QCOMPARE(appended.rows, QStringList({fullRecord, "Moss 100%|Herb|5|6|7|8|9|10|11|12|13|14"}));
+    QCOMPARE(snapshot->count(), std::size_t(1));
 }
 
 QTEST_GUILESS_MAIN(TestMemTable)
