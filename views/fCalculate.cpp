@@ -277,6 +277,8 @@ void TCalculate::FormCreate() {
         const HerbNameModel::Filling filling(*m_names);
         m_names->clear();
         table.first();
+        // In place where no read of the walk could fail; otherwise the walk itself, which keeps
+        // what it read before a failing read.
         if (std::optional<CatalogueSnapshot> in = readInPlace(table)) {
             HerbPos = std::move(in->positions);
             m_names->setTextLimit(in->nameLimit);

@@ -204,6 +204,8 @@ void TRecipeStats::FormCreate() {
         m_names->clear();
         m_names->setLeadItem("Not Used");
         table.first();
+        // In place where no read of the walk could fail; otherwise the walk itself, which keeps
+        // what it read before a failing read.
         if (std::optional<CatalogueSnapshot> in = readInPlace(table)) {
             HerbPos = std::move(in->positions);
             m_names->setTextLimit(in->nameLimit);
