@@ -600,6 +600,7 @@ void TestMemTable::snapshotKeepsRows() {
     QCOMPARE(t.recordCount(), now->count());
     if (reloaded) {
         QCOMPARE(t.field(0).asString(0), std::string("new"));
+        QVERIFY2(t.memoryUsage() < memory / 100, QByteArray::number(qulonglong(t.memoryUsage())));
         return;
     }
     // The table's own copy holds every row, the written one as written.
