@@ -112,8 +112,7 @@ void RowStore::copyMemory() {
     m_memory = std::make_shared<Memory>();
     m_memory->side = shared->side;
     m_memory->sparse = shared->sparse;
-    m_pages.clear();
-    m_pages.reserve(pages.size());
+    m_pages.reserve(pages.size()); // empty, moved from
     m_blockBytes = m_slabLeft = 0;
     for (const std::byte *page : pages) {
         std::byte *copy = newPage();
