@@ -119,13 +119,7 @@ void RowStore::copyMemory() {
         std::memcpy(copy, page, m_rowsPerPage * m_rowSize);
         m_pages.push_back(copy);
     }
-    // The copied texts hold no more room than they need.
-    m_sideBytes = m_sparseBytes = 0;
-    for (const std::string &value : m_memory->side)
-        m_sideBytes += heapBytes(value);
-    for (const Cells &cells : m_memory->sparse)
-        for (const auto &cell : cells)
-            m_sparseBytes += heapBytes(cell.second);
+    // The texts' counts stay: a copied text holds no more room than the one it copies.
 }
 
 std::optional<std::string_view> RowStore::raw(std::size_t r, int f) const {
