@@ -3,17 +3,19 @@
 #include "common/AsciiCase.h"
 #include "data/MemTable.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
 
-// The field fieldByName finds, or -1 when there is none.
-int fieldIndex(const MemTable &table, std::string_view name) {
-    const std::vector<FieldDef> &defs = table.fieldDefs();
-    for (std::size_t i = 0; i < defs.size(); ++i)
-        if (equalsIgnoringAsciiCase(defs[i].name, name))
-            return static_cast<int>(i);
-    return -1;
+// The field fieldByName finds, if any.
+std::optional<int> fieldIndex(const std::vector<FieldDef> &defs, std::string_view name) {
+    const auto found = std::find_if(defs.begin(), defs.end(), [name](const FieldDef &def) {
+        return equalsIgnoringAsciiCase(def.name, name);
+    });
+    if (found == defs.end())
+        return std::nullopt;
+    return static_cast<int>(found - defs.begin());
 }
 
 bool isText(const FieldDef &def) {
@@ -24,15 +26,15 @@ bool isText(const FieldDef &def) {
 } // namespace
 
 std::optional<CatalogueSnapshot> readInPlace(MemTable &table) {
-    const int name = fieldIndex(table, "HerbName");
-    const int x = fieldIndex(table, "HerbX");
-    const int y = fieldIndex(table, "HerbY");
-    if (name < 0 || x < 0 || y < 0)
-        return std::nullopt;
     const std::vector<FieldDef> &defs = table.fieldDefs();
-    const FieldDef &nameDef = defs[std::size_t(name)];
-    const FieldDef &xDef = defs[std::size_t(x)];
-    const FieldDef &yDef = defs[std::size_t(y)];
+    const std::optional<int> name = fieldIndex(defs, "HerbName");
+    const std::optional<int> x = fieldIndex(defs, "HerbX");
+    const std::optional<int> y = fieldIndex(defs, "HerbY");
+    if (!name || !x || !y)
+        return std::nullopt;
+    const FieldDef &nameDef = defs[std::size_t(*name)];
+    const FieldDef &xDef = defs[std::size_t(*x)];
+    const FieldDef &yDef = defs[std::size_t(*y)];
     if (!isText(nameDef) || isText(xDef) || isText(yDef))
         return std::nullopt;
     std::shared_ptr<const RowStore> rows = table.snapshot();
@@ -41,6 +43,6 @@ std::optional<CatalogueSnapshot> readInPlace(MemTable &table) {
         table.moveTo(count - 1);
         table.next();
     }
-    return CatalogueSnapshot{rows, name, textCapacity(nameDef),
-                             HerbPositions(rows, x, xDef, y, yDef)};
+    return CatalogueSnapshot{rows, *name, textCapacity(nameDef),
+                             HerbPositions(rows, *x, xDef, *y, yDef)};
 }

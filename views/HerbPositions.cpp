@@ -24,7 +24,3 @@ THerbStruc HerbPositions::operator[](std::size_t i) const {
     return {static_cast<double>(storedInteger(m_xDef, m_rows->raw(i, m_x))),
             static_cast<double>(storedInteger(m_yDef, m_rows->raw(i, m_y)))};
 }
-
-std::size_t HerbPositions::memoryUsage() const {
-    return m_copy.capacity() * sizeof(THerbStruc);
-}

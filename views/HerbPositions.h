@@ -32,9 +32,6 @@ public:
     bool empty() const { return size() == 0; }
     THerbStruc operator[](std::size_t i) const;
 
-    // Bytes held beside the snapshot's rows, which belong to the table's records.
-    std::size_t memoryUsage() const;
-
 private:
     std::vector<THerbStruc> m_copy;
     std::shared_ptr<const RowStore> m_rows;
