@@ -172,6 +172,15 @@ void TestRecipe::herbPos() {
     QCOMPARE(pos[1].Y, -expected);
     QCOMPARE(pos[2].Y, 4.0);
     QVERIFY(db.tIngredients.eof());
+
+    // the view's, of a catalogue of one, leaves the cursor past it too
+    TSystemDB one;
+    fill(one.tIngredients, {{"Probe", herbX, -herbX}});
+    const TRecipeStats view(one);
+    QCOMPARE(view.HerbPos.size(), std::size_t(1));
+    QCOMPARE(view.HerbPos[0].X, expected);
+    QCOMPARE(view.HerbPos[0].Y, -expected);
+    QVERIFY(one.tIngredients.eof());
 }
 
 void TestRecipe::distance_data() {
