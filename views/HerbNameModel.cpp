@@ -5,18 +5,17 @@
 
 namespace {
 
-// The stores filled last, packed and read in place, which the next model to be filled starts
-// from. Only a cache: a model whose names differ from it copies what they share and goes on
-// alone.
-std::weak_ptr<HerbNames> &lastFilled(bool inPlace) {
-    static std::weak_ptr<HerbNames> stores[2];
-    return stores[inPlace ? 1 : 0];
+// The store filled last, which the next model to be filled starts from. Only a cache: a model
+// whose names differ from it copies what they share and goes on alone.
+std::weak_ptr<HerbNames> &lastFilled() {
+    static std::weak_ptr<HerbNames> store;
+    return store;
 }
 
 // Not make_shared: the names must be freed with the last model, not with the last weak_ptr.
 std::shared_ptr<HerbNames> remembered(HerbNames *store) {
     std::shared_ptr<HerbNames> shared(store);
-    lastFilled(shared->inPlace()) = shared;
+    lastFilled() = shared;
     return shared;
 }
 
@@ -42,7 +41,7 @@ HerbNameModel::Filling::~Filling() {
 void HerbNameModel::clear() {
     if (!m_filling)
         beginResetModel();
-    m_store = lastFilled(false).lock();
+    m_store = lastFilled().lock();
     if (!m_store)
         m_store = remembered(new HerbNames);
     m_count = 0;
@@ -83,7 +82,7 @@ void HerbNameModel::append(std::string_view name) {
 void HerbNameModel::showNames(std::shared_ptr<const RowStore> rows, int field) {
     if (!m_filling)
         beginResetModel();
-    std::shared_ptr<HerbNames> last = lastFilled(true).lock();
+    std::shared_ptr<HerbNames> last = lastFilled().lock();
     m_store = last && last->reads(*rows, field) ? last
                                                 : remembered(new HerbNames(std::move(rows), field));
     m_count = m_store->size();
@@ -92,7 +91,7 @@ void HerbNameModel::showNames(std::shared_ptr<const RowStore> rows, int field) {
 }
 
 void HerbNameModel::reserve(std::size_t count) {
-    if (m_count == m_store->size())
+    if (m_count == m_store->size() && !m_store->inPlace())
         m_store->reserve(m_count + count);
 }
 
