@@ -45,6 +45,7 @@ class TestNames : public QObject {
 private slots:
     void cleanup();
     void clearAndFill();
+    void heldOnceForBothViews_data();
     void heldOnceForBothViews();
     void namesAddedAfterASearchAreSearched();
     void appendingAfterNamesInPlace();
@@ -100,11 +101,27 @@ void TestNames::clearAndFill() {
 }
 
 // Views made from the same catalogue show the same names from one store.
+void TestNames::heldOnceForBothViews_data() {
+    QTest::addColumn<bool>("textPositions");
+    QTest::newRow("read in place") << false;
+    // a read of the positions could fail, so the views walk the table and pack the names
+    QTest::newRow("walked, positions as text") << true;
+}
+
 void TestNames::heldOnceForBothViews() {
+    QFETCH(bool, textPositions);
     TSystemDB db;
+    if (textPositions) {
+        std::vector<FieldDef> fields = TSystemDB::ingredientFields();
+        for (FieldDef &field : fields)
+            if (field.name == "HerbX" || field.name == "HerbY")
+                field.type = FieldType::String;
+        db.tIngredients.setFieldDefs(fields);
+    }
     fill(db.tIngredients, {"Ash", "Moss", "Oak"});
     TRecipeStats recipe(db);
     TCalculate calculator(db);
+    QCOMPARE(recipe.names().names().inPlace(), !textPositions);
     QCOMPARE(&calculatorNames(calculator).names(), &recipe.names().names());
     QCOMPARE(items(*recipe.cbIngredient[13], 1), items(*calculator.cbIngredient2));
     QCOMPARE(recipe.cbBase[0]->itemText(0), QStringLiteral("Not Used"));
