@@ -21,13 +21,16 @@ std::size_t PackedTexts::memoryUsage() const {
 
 HerbNames::HerbNames(std::shared_ptr<const RowStore> rows, int field)
     : m_rows(std::move(rows))
-    , m_field(field) {}
+    , m_field(field) {
+    if (m_rows->dense() && m_rows->slot(field).storage == Storage::Text)
+        m_inlineWidth = m_rows->slot(field).width;
+}
 
 std::size_t HerbNames::size() const {
     return m_rows ? m_rows->count() : m_names.size();
 }
 
-std::string_view HerbNames::name(std::size_t i) const {
+std::string_view HerbNames::storedName(std::size_t i) const {
     if (m_rows)
         return m_rows->raw(i, m_field).value_or(std::string_view());
     return m_names.at(i);

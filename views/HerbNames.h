@@ -6,14 +6,15 @@
 // show its first names (HerbNameModel) can share one while another appends. It searches them
 // ignoring case and accents.
 
+#include "data/RowStore.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-class RowStore;
 
 // Texts packed end to end, with the end of each.
 class PackedTexts {
@@ -41,7 +42,15 @@ public:
     HerbNames(std::shared_ptr<const RowStore> rows, int field);
 
     std::size_t size() const;
-    std::string_view name(std::size_t i) const;
+    std::string_view name(std::size_t i) const {
+        if (m_inlineWidth > 0) {
+            // What raw() gives, read straight from the slot: a search reads every name.
+            const char *text = reinterpret_cast<const char *>(m_rows->stored(i, m_field));
+            return text ? std::string_view(text, ::strnlen(text, m_inlineWidth))
+                        : std::string_view();
+        }
+        return storedName(i);
+    }
     // Whether the names are read in place, from that field of those rows.
     bool inPlace() const { return m_rows != nullptr; }
     bool reads(const RowStore &rows, int field) const {
@@ -62,8 +71,12 @@ public:
     std::size_t memoryUsage() const;
 
 private:
+    std::string_view storedName(std::size_t i) const;
+
     std::shared_ptr<const RowStore> m_rows;
     int m_field = 0;
+    // The byte width of the field's slot where each row holds its text inline, else 0.
+    std::size_t m_inlineWidth = 0;
     PackedTexts m_names;
     // Built on a search, for the names that are there by then: which of the first m_scanned names
     // are not ASCII, and the folded forms of the first m_keys.size() of them. An ASCII name is
