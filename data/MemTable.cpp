@@ -31,6 +31,8 @@ struct MemTable::Impl {
     bool atEof = true;
     std::size_t sideMark = 0;
     RowStore::Saved backup; // the edited record as it was; kept for the next edit
+    // The last snapshot, while one of its holders lives.
+    mutable std::weak_ptr<const RowStore> snapshot;
 
     [[noreturn]] void fail(const std::string &what) const { throw Failure(name + ": " + what); }
     void checkOpen() const {
@@ -609,4 +611,13 @@ std::byte *MemTable::insertedRow() {
 
 const RowStore &MemTable::store() const {
     return d->rows;
+}
+
+std::shared_ptr<const RowStore> MemTable::snapshot() const {
+    std::shared_ptr<const RowStore> last = d->snapshot.lock();
+    if (!last || !last->sharesRows(d->rows)) {
+        last = std::make_shared<const RowStore>(d->rows);
+        d->snapshot = last;
+    }
+    return last;
 }

@@ -115,6 +115,10 @@ public:
     std::byte *insertedRow();
     const RowStore &store() const;
 
+    // The records as they are now, for reading in place (RowStore.h): later loads and writes of
+    // the table do not reach them. Snapshots taken while the table is unchanged are one object.
+    std::shared_ptr<const RowStore> snapshot() const;
+
 private:
     friend class Field;
     struct Impl;

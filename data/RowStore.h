@@ -7,6 +7,10 @@
 // for texts too long to inline and for blobs). Wide records (a table defined by a file) would make
 // every record as large as all its fields together, so they are kept sparse instead: each record
 // holds only the values it has, as (field, bytes) pairs.
+//
+// A copy of a store shares its memory: a snapshot of the rows as they are. Whichever of the two
+// writes first takes a copy of the memory for itself (a rare path: the views' snapshots are taken
+// of a table that is then only reloaded, and clear() gives the store fresh memory at once).
 
 #include "data/FieldType.h"
 
@@ -70,6 +74,7 @@ public:
     void setRaw(std::size_t r, int f, std::string_view bytes);
     // A value of fixed width (a number or a boolean).
     template <typename T> void setFixed(std::size_t r, int f, T value) {
+        ownMemory();
         if (!m_dense) {
             setRaw(r, f, {reinterpret_cast<const char *>(&value), sizeof(T)});
             return;
@@ -91,9 +96,13 @@ public:
     void appendRow(); // a new last row, all fields empty
     // Drops the last row, with the side values stored from sideMark on.
     void dropLastRow(std::size_t sideMark);
-    std::size_t sideCount() const { return m_side.size(); }
+    std::size_t sideCount() const { return m_memory->side.size(); }
 
     std::size_t memoryUsage() const;
+
+    // Whether other is a copy of this store that neither has written since: a write would have
+    // given the writer memory of its own.
+    bool sharesRows(const RowStore &other) const { return m_memory == other.m_memory; }
 
 private:
     using Cells = std::vector<std::pair<int, std::string>>;
@@ -109,17 +118,27 @@ private:
     struct Free {
         void operator()(std::byte *p) const;
     };
+    // What the rows are stored in, shared by the copies of a store.
+    struct Memory {
+        // What holds the pages: the first ones each alone, the later ones carved from 2 MiB slabs
+        // that the system may back with one huge page each, saving a page fault per 4 KiB.
+        std::vector<std::unique_ptr<std::byte[], Free>> blocks;
+        std::vector<std::string> side;
+        std::vector<Cells> sparse;
+    };
     std::byte *newPage();
+    // Before a write: the memory becomes this store's own.
+    void ownMemory() {
+        if (m_memory.use_count() > 1)
+            copyMemory();
+    }
+    void copyMemory();
 
+    std::shared_ptr<Memory> m_memory = std::make_shared<Memory>();
     std::vector<std::byte *> m_pages;
-    // What holds the pages: the first ones each alone, the later ones carved from 2 MiB slabs that
-    // the system may back with one huge page each, saving a page fault per 4 KiB.
-    std::vector<std::unique_ptr<std::byte[], Free>> m_blocks;
     std::size_t m_blockBytes = 0;
     std::size_t m_slabLeft = 0;
-    std::vector<std::string> m_side;
     std::size_t m_sideBytes = 0;
-    std::vector<Cells> m_sparse;
     std::size_t m_sparseBytes = 0;
     std::size_t m_count = 0;
 };

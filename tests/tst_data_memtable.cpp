@@ -4,6 +4,7 @@
 #include "CsvFixture.h"
 #include "ProcessMemory.h"
 #include "common/Failure.h"
+#include "data/RowStore.h"
 #include "data/dSystemDB.h"
 
 #include <QTest>
@@ -110,6 +111,9 @@ private slots:
     void storeRounded();
     void storeRoundedDeclines_data();
     void storeRoundedDeclines();
+    void snapshotKeepsRows_data();
+    void snapshotKeepsRows();
+    void loadAfterSnapshot();
 };
 
 void TestMemTable::cursor() {
@@ -612,6 +616,190 @@ void TestMemTable::storeRoundedDeclines() {
         QCOMPARE(storedText(t, r, "S") + ' ' + storedText(t, r, "F") + ' ' + storedText(t, r, "T"),
                  QStringLiteral("5 ~ text"));
     }
+}
+
+namespace {
+
+enum class Write {
+    Reload,
+    Empty,
+    EditText,
+    ClearNumber,
+    Append,
+    CancelledInsert,
+    CancelledEdit,
+    // begun before the snapshot, cancelled after it
+    InsertInSnapshotCancelled,
+    EditInSnapshotCancelled
+};
+
+FieldDef fieldDef(std::string name, FieldType type, int size) {
+    FieldDef d;
+    d.name = std::move(name);
+    d.type = type;
+    d.size = size;
+    return d;
+}
+
+std::string snapshotName(std::size_t i) {
+    return "name " + std::to_string(i);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Write)
+
+void TestMemTable::snapshotKeepsRows_data() {
+    QTest::addColumn<int>("textSize");
+    QTest::addColumn<int>("extraFields");
+    QTest::addColumn<Write>("write");
+    const struct {
+        const char *name;
+        int textSize, extraFields;
+    } layouts[] = {{"inline texts", 20, 0},
+                   {"texts in the side store", 1000, 0},
+                   {"wide record kept sparse", 20, 40}};
+    const struct {
+        const char *name;
+        Write write;
+    } writes[] = {{"reload", Write::Reload},
+                  {"empty", Write::Empty},
+                  {"edit a text", Write::EditText},
+                  {"clear a number", Write::ClearNumber},
+                  {"append", Write::Append},
+                  {"cancelled insert", Write::CancelledInsert},
+                  {"cancelled edit", Write::CancelledEdit},
+                  {"insert in the snapshot cancelled", Write::InsertInSnapshotCancelled},
+                  {"edit in the snapshot cancelled", Write::EditInSnapshotCancelled}};
+    for (const auto &layout : layouts)
+        for (const auto &w : writes)
+            QTest::addRow("%s: %s", layout.name, w.name)
+                << layout.textSize << layout.extraFields << w.write;
+}
+
+// A snapshot keeps the rows it was taken of, whatever the table does next; the table reads what
+// it did. Enough records for pages carved from slabs, which a copy must take over too.
+void TestMemTable::snapshotKeepsRows() {
+    QFETCH(int, textSize);
+    QFETCH(int, extraFields);
+    QFETCH(Write, write);
+    std::vector<FieldDef> defs = {fieldDef("A", FieldType::String, textSize),
+                                  fieldDef("N", FieldType::Integer, 0)};
+    for (int i = 0; i < extraFields; ++i)
+        defs.push_back(fieldDef(std::string("X").append(std::to_string(i)), FieldType::String, 20));
+    MemTable t("tTest", defs);
+    t.open();
+    constexpr std::size_t count = 20'000;
+    constexpr std::size_t written = count - 2;
+    for (std::size_t i = 0; i < count; ++i) {
+        t.append();
+        t.field(0).setString(snapshotName(i));
+        t.field(1).setInteger(static_cast<std::int64_t>(i));
+        t.post();
+    }
+    const auto appendNew = [&t] {
+        t.append();
+        t.field(0).setString("new");
+        t.post();
+    };
+    const std::size_t memory = t.memoryUsage();
+    t.moveTo(written);
+    const bool inserted = write == Write::InsertInSnapshotCancelled;
+    const bool edited = write == Write::EditInSnapshotCancelled;
+    if (inserted)
+        t.append();
+    if (edited)
+        t.edit();
+    if (inserted || edited)
+        t.field(0).setString("new");
+    const std::shared_ptr<const RowStore> snapshot = t.snapshot();
+    QCOMPARE(t.snapshot(), snapshot); // the table has not changed
+
+    switch (write) {
+    case Write::InsertInSnapshotCancelled:
+    case Write::EditInSnapshotCancelled:
+        t.cancel();
+        break;
+    case Write::Reload:
+        t.close();
+        t.open();
+        appendNew();
+        break;
+    case Write::Empty:
+        t.empty();
+        appendNew();
+        break;
+    case Write::EditText:
+        t.edit();
+        t.field(0).setString("new");
+        t.post();
+        break;
+    case Write::ClearNumber:
+        t.edit();
+        t.field(1).clear();
+        t.post();
+        break;
+    case Write::Append:
+        appendNew();
+        break;
+    case Write::CancelledInsert:
+        t.append();
+        t.field(0).setString("new");
+        t.cancel();
+        break;
+    case Write::CancelledEdit:
+        t.edit();
+        t.field(0).setString("new");
+        t.field(1).clear();
+        t.cancel();
+        break;
+    }
+
+    QCOMPARE(snapshot->count(), inserted ? count + 1 : count);
+    for (const std::size_t r : {std::size_t(0), written, count - 1}) {
+        const std::string name = edited && r == written ? "new" : snapshotName(r);
+        QCOMPARE(snapshot->raw(r, 0), std::optional<std::string_view>(name));
+        QCOMPARE(storedInteger(defs[1], snapshot->raw(r, 1)), static_cast<std::int32_t>(r));
+    }
+    if (inserted)
+        QCOMPARE(snapshot->raw(count, 0), std::optional<std::string_view>("new"));
+    const std::shared_ptr<const RowStore> now = t.snapshot();
+    const bool reloaded = write == Write::Reload || write == Write::Empty;
+    QVERIFY(now != snapshot);
+    QCOMPARE(now->count(), reloaded ? 1 : write == Write::Append ? count + 1 : count);
+    QCOMPARE(t.recordCount(), now->count());
+    if (reloaded) {
+        QCOMPARE(t.field(0).asString(0), std::string("new"));
+        QVERIFY2(t.memoryUsage() < memory / 100, QByteArray::number(qulonglong(t.memoryUsage())));
+        return;
+    }
+    // The table's own copy holds every row, the written one as written.
+    const bool textWritten = write == Write::EditText;
+    const bool numberCleared = write == Write::ClearNumber;
+    QCOMPARE(t.field(0).asString(0), snapshotName(0));
+    QCOMPARE(t.field(1).asInteger(count - 1), static_cast<std::int32_t>(count - 1));
+    QCOMPARE(t.field(0).asString(written), textWritten ? "new" : snapshotName(written));
+    QCOMPARE(t.field(1).isNull(written), numberCleared);
+    if (write == Write::Append)
+        QCOMPARE(t.field(0).asString(count), std::string("new"));
+    // The copy is counted as the table's, about as large as the rows it copied.
+    QVERIFY2(t.memoryUsage() >= memory / 2 && t.memoryUsage() <= memory * 3 / 2,
+             QByteArray::number(qulonglong(t.memoryUsage())));
+}
+
+// The reader stores most values straight into the row it inserts and some through the fields: both
+// reach the table's own rows, not the snapshot's.
+void TestMemTable::loadAfterSnapshot() {
+    TSystemDB db;
+    MemTable &t = db.tIngredients;
+    t.open();
+    QVERIFY(loadBytes(db, t, fullLine + "\n").failure.isEmpty());
+    const std::shared_ptr<const RowStore> snapshot = t.snapshot();
+    // a name with "%" takes the field's path, the numbers after it the direct one
+    const LoadResult appended = loadBytes(db, t, "Moss 100%,Herb,5,6,7,8,9,10,11,12,13,14\n");
+    QCOMPARE(appended.failure, QString());
+    QCOMPARE(appended.rows, QStringList({fullRecord, "Moss 100%|Herb|5|6|7|8|9|10|11|12|13|14"}));
+    QCOMPARE(snapshot->count(), std::size_t(1));
 }
 
 QTEST_GUILESS_MAIN(TestMemTable)
