@@ -94,6 +94,8 @@ std::byte *RowStore::newPage() {
     }
     std::byte *page = m_blocks.back().get() + (alone ? 0 : slabBytes - m_slabLeft);
     m_slabLeft -= bytes;
+    // Rows start empty: zeroed here a page at a time, and again when the last row is dropped.
+    std::memset(page, 0, bytes);
     return page;
 }
 
@@ -244,7 +246,6 @@ void RowStore::appendRow() {
     if (m_dense) {
         if (m_count == m_pages.size() * m_rowsPerPage)
             m_pages.push_back(newPage());
-        std::memset(row(m_count), 0, m_rowSize);
     } else {
         m_sparse.emplace_back();
     }
@@ -256,6 +257,8 @@ void RowStore::dropLastRow(std::size_t sideMark) {
         for (const auto &cell : m_sparse.back())
             m_sparseBytes -= heapBytes(cell.second);
         m_sparse.pop_back();
+    } else {
+        std::memset(row(m_count - 1), 0, m_rowSize);
     }
     --m_count;
     for (std::size_t i = sideMark; i < m_side.size(); ++i)
