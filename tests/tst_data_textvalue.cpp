@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -88,6 +89,23 @@ void TestTextValue::floatConversion_data() {
     QTest::newRow("blanks only") << QByteArray("   ") << 0.0 << false;
     QTest::newRow("hexadecimal") << QByteArray("0x10") << 0.0 << false;
     QTest::newRow("overflow") << QByteArray("1e400") << 0.0 << false;
+    // Plain decimals take a shorter path up to eight digits on either side of the point and
+    // fifteen in all; the general conversion on either side of those limits must agree.
+    QTest::newRow("catalogue coordinate") << QByteArray("-1234.56") << -1234.56 << true;
+    QTest::newRow("negative zero") << QByteArray("-0.00") << -0.0 << true;
+    QTest::newRow("eight and seven digits")
+        << QByteArray("12345678.1234567") << 12345678.1234567 << true;
+    QTest::newRow("eight and eight digits")
+        << QByteArray("12345678.12345678") << 12345678.12345678 << true;
+    QTest::newRow("nine whole digits") << QByteArray("123456789.5") << 123456789.5 << true;
+    QTest::newRow("nine fraction digits") << QByteArray("0.123456789") << 0.123456789 << true;
+    QTest::newRow("sign and point only") << QByteArray("-.") << -0.0 << true;
+    QTest::newRow("two points") << QByteArray("1..5") << 0.0 << false;
+    QTest::newRow("colon after a digit") << QByteArray("12:5") << 0.0 << false;
+    QTest::newRow("slash before a digit") << QByteArray("/12.5") << 0.0 << false;
+    QTest::newRow("byte above ASCII") << QByteArray("12.5\xB9") << 0.0 << false;
+    QTest::newRow("sixteen characters, not a number")
+        << QByteArray("1234567.1234567x") << 0.0 << false;
 }
 
 void TestTextValue::floatConversion() {
@@ -105,7 +123,9 @@ void TestTextValue::floatConversion() {
     }
     QCOMPARE(r.failure, QString());
     db.tIngredients.first();
-    QCOMPARE(db.tIngredients.fieldByName("HerbX").asFloat(), value);
+    const double stored = db.tIngredients.fieldByName("HerbX").asFloat();
+    QCOMPARE(stored, value);
+    QCOMPARE(std::signbit(stored), std::signbit(value));
 }
 
 void TestTextValue::floatTextIsNearestDouble() {
@@ -173,6 +193,20 @@ void TestTextValue::integerConversion_data() {
     QTest::newRow("prefix only") << QByteArray("$") << 0 << false;
     QTest::newRow("sign only") << QByteArray("-") << 0 << false;
     QTest::newRow("blank inside") << QByteArray("1 2") << 0 << false;
+    // Up to ten decimal digits take a shorter path, eight digits at a time.
+    QTest::newRow("negative zero") << QByteArray("-0") << 0 << true;
+    QTest::newRow("eight digits") << QByteArray("12345678") << 12345678 << true;
+    QTest::newRow("nine digits") << QByteArray("-123456789") << -123456789 << true;
+    QTest::newRow("ten digits") << QByteArray("1234567890") << 1234567890 << true;
+    QTest::newRow("eleven digits with leading zeros") << QByteArray("00000000042") << 42 << true;
+    QTest::newRow("ten nines") << QByteArray("9999999999") << 0 << false;
+    QTest::newRow("32-bit unsigned largest") << QByteArray("4294967295") << 0 << false;
+    QTest::newRow("colon after a digit") << QByteArray("1:") << 0 << false;
+    QTest::newRow("slash before a digit") << QByteArray("/1") << 0 << false;
+    QTest::newRow("letter among eight") << QByteArray("1234a678") << 0 << false;
+    QTest::newRow("letter among ten") << QByteArray("12345678a0") << 0 << false;
+    QTest::newRow("byte above ASCII") << QByteArray("1\xB9") << 0 << false;
+    QTest::newRow("minus after digits") << QByteArray("12-") << 0 << false;
 }
 
 void TestTextValue::integerConversion() {
@@ -204,6 +238,15 @@ void TestTextValue::textConversion_data() {
     QTest::newRow("percent last") << QByteArray("ab%") << QByteArray("ab%");
     QTest::newRow("cut after decoding") << QByteArray(68, '%') << QByteArray(30, '%');
     QTest::newRow("leading blank kept") << QByteArray(" Herb") << QByteArray(" Herb");
+    // Names go straight into the row up to 30 characters; one "%" within them takes the
+    // decoding path, one past them does not matter.
+    QTest::newRow("thirty characters") << QByteArray(30, 'n') << QByteArray(30, 'n');
+    QTest::newRow("thirty-one characters") << QByteArray(31, 'n') << QByteArray(30, 'n');
+    QTest::newRow("thirty-three characters") << QByteArray(33, 'n') << QByteArray(30, 'n');
+    QTest::newRow("percent as the thirtieth character")
+        << QByteArray(29, 'n') + "%%" << QByteArray(29, 'n') + "%";
+    QTest::newRow("percent past the thirtieth character")
+        << QByteArray(30, 'n') + "%n" << QByteArray(30, 'n');
 }
 
 void TestTextValue::textConversion() {
