@@ -86,50 +86,47 @@ void storeShortText(std::byte *slot, const char *text, std::size_t n) {
                      _mm_and_si128(load(text + 16), load(keep + 16)));
 }
 
-// Stores a column's non-empty text straight into the row, when the column is direct and its
-// text has the plain form. Returns whether it did; otherwise nothing has changed and the text
-// takes the general conversion. The column is not dropped. A text holds a "%" only where percent
-// says the line may have one.
-bool storeDirect(const Column &column, std::byte *row, const char *begin, const char *end,
-                 bool percent) {
-    // The row is null for a sparse table, whose columns are never direct.
-    if (column.direct == Direct::None)
+// The direct stores of a column's non-empty text straight into the row, each for its kind of
+// column and for a text of the plain form. Each returns whether it stored the text; otherwise
+// nothing has changed and the text takes the general conversion.
+
+void markStored(const Column &column, std::byte *row) {
+    row[column.nullByte] |= column.nullBit;
+}
+
+// A text holds a "%" only where percent says the line may have one.
+bool storeText(const Column &column, std::byte *row, const char *begin, const char *end,
+               bool percent) {
+    const auto n = std::min<std::size_t>(static_cast<std::size_t>(end - begin), column.width);
+    if (percent && std::memchr(begin, '%', n))
         return false;
     std::byte *slot = row + column.offset;
-    switch (column.direct) {
-    case Direct::ShortText:
-    case Direct::Text: {
-        const auto n = std::min<std::size_t>(static_cast<std::size_t>(end - begin), column.width);
-        if (percent && std::memchr(begin, '%', n))
-            return false;
-        if (column.direct == Direct::ShortText) {
-            storeShortText(slot, begin, n);
-        } else {
-            std::memcpy(slot, begin, n);
-            if (column.shared) // an earlier column may have stored a longer text
-                std::memset(slot + n, 0, column.width - n);
-        }
-        break;
+    if (column.direct == Direct::ShortText) {
+        storeShortText(slot, begin, n);
+    } else {
+        std::memcpy(slot, begin, n);
+        if (column.shared) // an earlier column may have stored a longer text
+            std::memset(slot + n, 0, column.width - n);
     }
-    case Direct::Int32: {
-        std::int32_t value = 0;
-        if (!plain::int32(begin, end, value))
-            return false;
-        std::memcpy(slot, &value, 4);
-        break;
-    }
-    case Direct::Double: {
-        double value = 0;
-        if (!plain::decimal(begin, end, value))
-            return false;
-        std::memcpy(slot, &value, 8);
-        break;
-    }
-    case Direct::Drop:
-    case Direct::None:
+    markStored(column, row);
+    return true;
+}
+
+bool storeInt32(const Column &column, std::byte *row, const char *begin, const char *end) {
+    std::int32_t value = 0;
+    if (!plain::int32(begin, end, value))
         return false;
-    }
-    row[column.nullByte] |= column.nullBit;
+    std::memcpy(row + column.offset, &value, 4);
+    markStored(column, row);
+    return true;
+}
+
+bool storeDouble(const Column &column, std::byte *row, const char *begin, const char *end) {
+    double value = 0;
+    if (!plain::decimal(begin, end, value))
+        return false;
+    std::memcpy(row + column.offset, &value, 8);
+    markStored(column, row);
     return true;
 }
 
@@ -310,9 +307,28 @@ void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
                 const char *const text = begin;
                 const char *const end = endData[i];
                 begin = end + 1;
-                if (end == text || column.direct == Direct::Drop ||
-                    storeDirect(column, row, text, end, bounds.percent))
+                if (end == text)
+                    continue; // no value
+                // The row is null for a sparse table, whose columns are never direct.
+                switch (column.direct) {
+                case Direct::Drop:
                     continue;
+                case Direct::None:
+                    break;
+                case Direct::Text:
+                case Direct::ShortText:
+                    if (storeText(column, row, text, end, bounds.percent))
+                        continue;
+                    break;
+                case Direct::Int32:
+                    if (storeInt32(column, row, text, end))
+                        continue;
+                    break;
+                case Direct::Double:
+                    if (storeDouble(column, row, text, end))
+                        continue;
+                    break;
+                }
                 assign(*this, column, {text, static_cast<std::size_t>(end - text)}, scratch);
             }
         } catch (const Failure &e) {

@@ -26,12 +26,17 @@ template <typename Word> constexpr bool allDigits(Word word) {
     return ((word & high) | (((word + six) & high) >> 4)) == threes;
 }
 
+// For n digits in a word of four bytes: the factor that moves them to its top, and the zero
+// digits that then fill the bytes before them.
+constexpr std::uint32_t raise4[5] = {0, 1u << 24, 1u << 16, 1u << 8, 1};
+constexpr std::uint32_t zeros4[5] = {0, 0x303030u, 0x3030u, 0x30u, 0};
+
 // The value of the n decimal digits at p (1 <= n <= 4), or false when one is not a digit.
 inline bool digits4(const char *p, std::size_t n, std::uint32_t &value) {
     std::uint32_t word = 0;
     std::memcpy(&word, p, 4);
     // The n digits moved to the top of the word, with zero digits before them.
-    word = (word << (32 - 8 * n)) | (0x30303030u >> (8 * n - 8) >> 8);
+    word = word * raise4[n] | zeros4[n];
     if (!allDigits(word))
         return false;
     word -= 0x30303030u;
