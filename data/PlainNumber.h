@@ -16,14 +16,20 @@
 
 namespace plain {
 
-// A byte is a digit when its high half is 3 and adding 6 leaves it so; a carry out of a byte
-// comes only from a byte that fails the first test. Words hold digits in reading order, the first
-// in the lowest byte.
-template <typename Word> constexpr bool allDigits(Word word) {
-    constexpr Word high = static_cast<Word>(0xF0F0F0F0F0F0F0F0u);
-    constexpr Word six = static_cast<Word>(0x0606060606060606u);
-    constexpr Word threes = static_cast<Word>(0x3333333333333333u);
-    return ((word & high) | (((word + six) & high) >> 4)) == threes;
+// Takes '0' from every byte of the word, which holds digits in reading order (the first in the
+// lowest byte); false when a byte is not a digit. A byte below '0' borrows, one above '9' passes
+// 0x7F once 0x46 is added, and one of 0x80 or more is so already: each sets the top bit of its own
+// byte in one of the three words, and a borrow or carry into another byte comes only from such a
+// byte.
+template <typename Word> constexpr bool toDigitValues(Word &word) {
+    constexpr Word zeros = static_cast<Word>(0x3030303030303030u);
+    constexpr Word over = static_cast<Word>(0x4646464646464646u);
+    constexpr Word tops = static_cast<Word>(0x8080808080808080u);
+    const Word values = word - zeros;
+    if ((word | (word + over) | values) & tops)
+        return false;
+    word = values;
+    return true;
 }
 
 // For n digits in a word of four bytes: the factor that moves them to its top, and the zero
@@ -37,9 +43,8 @@ inline bool digits4(const char *p, std::size_t n, std::uint32_t &value) {
     std::memcpy(&word, p, 4);
     // The n digits moved to the top of the word, with zero digits before them.
     word = word * raise4[n] | zeros4[n];
-    if (!allDigits(word))
+    if (!toDigitValues(word))
         return false;
-    word -= 0x30303030u;
     word = word * 10 + (word >> 8); // two-digit values in the first and third bytes
     value = (word & 0xFFu) * 100 + ((word >> 16) & 0xFFu);
     return true;
@@ -52,9 +57,8 @@ inline bool digits(const char *p, std::size_t n, std::uint32_t &value) {
     std::uint64_t word = 0;
     std::memcpy(&word, p, 8);
     word = (word << (64 - 8 * n)) | (0x3030303030303030u >> (8 * n - 8) >> 8);
-    if (!allDigits(word))
+    if (!toDigitValues(word))
         return false;
-    word -= 0x3030303030303030u;
     word = word * 10 + (word >> 8); // two-digit values in every other byte
     word = (((word & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
             (((word >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>

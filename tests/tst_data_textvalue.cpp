@@ -1,13 +1,18 @@
 // The number grammars and the text conversions of field values, through the real reader.
 
 #include "CsvFixture.h"
+#include "data/PlainNumber.h"
+#include "data/TextValue.h"
 
 #include <QLocale>
 #include <QTest>
 
+#include <bit>
 #include <charconv>
+#include <climits>
 #include <clocale>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -57,6 +62,7 @@ private slots:
     void floatTextIsNearestDouble();
     void integerConversion_data();
     void integerConversion();
+    void plainNumbersAgreeWithTheGrammar();
     void textConversion_data();
     void textConversion();
     void regionalSettings();
@@ -226,6 +232,79 @@ void TestTextValue::integerConversion() {
     db.tIngredients.first();
     QCOMPARE(db.tIngredients.fieldByName("HerbStr").asInteger(), value);
     QCOMPARE(db.tIngredients.fieldByName("HerbStr").asString(), std::to_string(value));
+}
+
+// The short conversions of plain numbers either decline a text or give what the general
+// grammar gives, and they take every plain text they are meant for. Every text of up to three
+// characters, and random longer ones, over characters at and around the grammar's edges; each
+// text is followed by digits that are not part of it.
+void TestTextValue::plainNumbersAgreeWithTheGrammar() {
+    const std::string alphabet = std::string("0123456789-+. :/eE$x\xB9") + '\0';
+    std::vector<std::string> texts;
+    std::string text;
+    const std::function<void(std::size_t)> every = [&](std::size_t length) {
+        if (text.size() == length) {
+            texts.push_back(text);
+            return;
+        }
+        for (const char c : alphabet) {
+            text += c;
+            every(length);
+            text.pop_back();
+        }
+    };
+    for (std::size_t length = 1; length <= 3; ++length)
+        every(length);
+    std::mt19937 rng(11);
+    const auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n)(rng);
+    };
+    for (int n = 0; n < 200'000; ++n) {
+        std::string t = pick(3) == 0 ? "-" : "";
+        for (std::size_t k = pick(18); k > 0; --k)
+            t += pick(12) == 0 ? alphabet[pick(alphabet.size() - 1)]
+                               : static_cast<char>('0' + pick(9));
+        if (!t.empty())
+            texts.push_back(t);
+    }
+    const auto isPlainInteger = [](const std::string &t) {
+        const std::size_t digits = t.size() - (t[0] == '-');
+        return digits >= 1 && digits <= 10 &&
+               t.find_first_not_of("0123456789", t[0] == '-') == std::string::npos;
+    };
+    const auto isPlainDecimal = [](const std::string &t) {
+        const std::size_t sign = t[0] == '-';
+        const std::size_t point = t.find('.', sign);
+        const std::size_t whole = (point == std::string::npos ? t.size() : point) - sign;
+        const std::size_t fraction = point == std::string::npos ? 0 : t.size() - point - 1;
+        return whole <= 8 && fraction <= 8 && whole + fraction >= 1 && whole + fraction <= 15 &&
+               t.find_first_not_of("0123456789.", sign) == std::string::npos &&
+               t.find('.', point == std::string::npos ? t.size() : point + 1) == std::string::npos;
+    };
+    for (const std::string &t : texts) {
+        const std::string padded = t + std::string(64, '7');
+        const char *begin = padded.data();
+        const char *end = begin + t.size();
+
+        std::int32_t fast = 0;
+        std::int64_t general = 0;
+        const bool generalOk =
+            parseIntegerText(t, general) && general >= INT32_MIN && general <= INT32_MAX;
+        if (plain::int32(begin, end, fast))
+            QVERIFY2(generalOk && fast == general, t.c_str());
+        else
+            QVERIFY2(!(isPlainInteger(t) && generalOk), t.c_str());
+
+        double fastValue = 0;
+        double generalValue = 0;
+        const bool generalFloat = parseFloatText(t, generalValue);
+        if (plain::decimal(begin, end, fastValue))
+            QVERIFY2(generalFloat && std::bit_cast<std::uint64_t>(fastValue) ==
+                                         std::bit_cast<std::uint64_t>(generalValue),
+                     t.c_str());
+        else
+            QVERIFY2(!isPlainDecimal(t), t.c_str());
+    }
 }
 
 void TestTextValue::textConversion_data() {
