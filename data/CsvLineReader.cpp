@@ -10,26 +10,29 @@ namespace {
 
 constexpr std::size_t blockSize = 8192;
 
-// The first CR, LF or NUL from p on, sixteen bytes at a time; the caller makes sure there is one
+// The bits of the 16 bytes at p that are CR, LF or NUL.
+unsigned lineEnds(const char *p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                                   _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                                      _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    return static_cast<unsigned>(_mm_movemask_epi8(ends));
+}
+
+// The first CR, LF or NUL from p on, 32 bytes at a time; the caller makes sure there is one
 // within the readable bytes.
 const char *findLineEnd(const char *p) {
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i nul = _mm_setzero_si128();
-    for (;; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i ends = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul));
-        if (const int mask = _mm_movemask_epi8(ends))
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
+    for (;; p += 32) {
+        if (const unsigned mask = lineEnds(p) | lineEnds(p + 16) << 16)
+            return p + __builtin_ctz(mask);
     }
 }
 
 } // namespace
 
 // The block keeps a NUL after its bytes, so that the search for a line end stops at the block's
-// end at the latest; the slack behind it covers the search's last sixteen bytes and the slack of
-// every line.
+// end at the latest; the slack behind it covers the search's last 32 bytes and the slack of every
+// line.
 LineReader::LineReader(InputFile &file)
     : m_file(file)
     , m_block(blockSize + 1 + lineSlack, '\0') {}
