@@ -38,7 +38,7 @@ FieldBounds fieldBounds(std::string_view line, char delimiter, const char **ends
         if (count >= most)
             return {most, _mm_movemask_epi8(percents) != 0};
     }
-    if (count == 0 || ends[count - 1] + 1 < end)
+    if (count < most && (count == 0 || ends[count - 1] + 1 < end))
         ends[count++] = end;
     return {count, _mm_movemask_epi8(percents) != 0};
 }
