@@ -13,7 +13,6 @@
 #include "data/TextValue.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
