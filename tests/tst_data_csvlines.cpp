@@ -150,13 +150,16 @@ void TestCsvLines::linesAtTheFileEnd() {
     QCOMPARE(r.rows.last(), last);
 }
 
-// A record delimiter that is not a line end also ends a field, and the read goes on past it.
+// A record delimiter that is not a line end also ends a field, and the read goes on past it;
+// fields past the table's are ignored as with the field delimiter.
 void TestCsvLines::otherRecordDelimiter() {
     TSystemDB db;
     db.sfCSV.csvRecordDelimiter = ';';
-    const LoadResult r = loadBytes(db, db.tIngredients, "Ash;Herb,1;2\n", Load::Sequence);
+    const LoadResult r =
+        loadBytes(db, db.tIngredients, "Ash;Herb,1;2\nA;T;1;2;3;4;5;6;7;8;9;10;not a number\n",
+                  Load::Sequence);
     QCOMPARE(r.failure, QString());
-    QCOMPARE(r.rows, QStringList{"Ash|Herb|1|2|~|~|~|~|~|~|~|~"});
+    QCOMPARE(r.rows, QStringList({"Ash|Herb|1|2|~|~|~|~|~|~|~|~", "A|T|1|2|3|4|5|6|7|8|9|10"}));
 }
 
 QTEST_GUILESS_MAIN(TestCsvLines)
