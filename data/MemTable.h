@@ -95,6 +95,18 @@ public:
     void setIndexDefs(std::vector<IndexDef> indexes);
     const std::vector<IndexDef> &indexDefs() const;
 
+    // A float field whose value, rounded half to even, goes into a 32-bit integer field.
+    struct Rounding {
+        int from;
+        int to;
+    };
+    // From the first record on, stores both roundings of each record, as editing it, setting the
+    // integer fields and posting it would, without moving the cursor; an empty float rounds to 0.
+    // Stops before the first record whose rounded value does not fit, and does nothing unless the
+    // table is open, browsing and dense, the from fields are stored as doubles and the to fields
+    // take every 32-bit value; returns the number of records done.
+    std::size_t storeRounded(Rounding a, Rounding b);
+
     // Bytes the table holds for its records.
     std::size_t memoryUsage() const;
 

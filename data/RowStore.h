@@ -51,6 +51,11 @@ public:
         row[fi / 8] |= static_cast<std::byte>(1u << (fi % 8));
     }
 
+    // Whether a field of a dense row holds a value.
+    static bool isStored(const std::byte *row, int f) {
+        const auto fi = static_cast<std::size_t>(f);
+        return (std::to_integer<unsigned>(row[fi / 8]) & (1u << (fi % 8))) != 0;
+    }
     // The slot of a field of a dense row, or null when the field is empty.
     const std::byte *stored(std::size_t r, int f) const {
         const std::byte *p = row(r);

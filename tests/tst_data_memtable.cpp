@@ -49,6 +49,40 @@ void fillRecords(MemTable &t, std::size_t count) {
     }
 }
 
+FieldDef fieldDef(const char *name, FieldType type, int size = 0) {
+    FieldDef def;
+    def.name = name;
+    def.type = type;
+    def.size = size;
+    return def;
+}
+
+// Two positions and the integer fields for their rounded values, then a field of each other
+// kind the rounding may be pointed at.
+std::vector<FieldDef> roundingFields() {
+    return {fieldDef("X", FieldType::Float),     fieldDef("Y", FieldType::Float),
+            fieldDef("RX", FieldType::Integer),  fieldDef("RY", FieldType::Integer),
+            fieldDef("S", FieldType::SmallInt),  fieldDef("F", FieldType::Float),
+            fieldDef("T", FieldType::String, 10)};
+}
+
+// Appends a record with the given positions; "" leaves one empty.
+void appendPosition(MemTable &t, const QString &x, const QString &y) {
+    t.append();
+    if (!x.isEmpty())
+        t.fieldByName("X").setFloat(x.toDouble());
+    if (!y.isEmpty())
+        t.fieldByName("Y").setFloat(y.toDouble());
+    if (x.isEmpty() && y.isEmpty())
+        t.fieldByName("T").setString("kept");
+    t.post();
+}
+
+QString storedText(MemTable &t, std::size_t row, const char *name) {
+    const Field f = t.fieldByName(name);
+    return f.isNull(row) ? QStringLiteral("~") : QString::fromStdString(f.asString(row));
+}
+
 } // namespace
 
 class TestMemTable : public QObject {
@@ -72,6 +106,10 @@ private slots:
     void setStringConverts();
     void stringView_data();
     void stringView();
+    void storeRounded_data();
+    void storeRounded();
+    void storeRoundedDeclines_data();
+    void storeRoundedDeclines();
 };
 
 void TestMemTable::cursor() {
@@ -442,6 +480,138 @@ void TestMemTable::stringView() {
     QCOMPARE(buffer == "untouched", inPlace);
     if (!inPlace)
         QCOMPARE(static_cast<const void *>(view.data()), static_cast<const void *>(buffer.data()));
+}
+
+void TestMemTable::storeRounded_data() {
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("y");
+    QTest::addColumn<int>("done");
+    QTest::addColumn<QString>("rx");
+    QTest::addColumn<QString>("ry");
+
+    QTest::newRow("halves to the even neighbour") << "12.5"
+                                                  << "-6.5" << 3 << "12"
+                                                  << "-6";
+    QTest::newRow("halves away from zero") << "13.5"
+                                           << "-7.5" << 3 << "14"
+                                           << "-8";
+    QTest::newRow("nearest") << "2.49"
+                             << "-2.51" << 3 << "2"
+                             << "-3";
+    QTest::newRow("halves next to zero") << "0.5"
+                                         << "-0.5" << 3 << "0"
+                                         << "0";
+    QTest::newRow("largest below half") << "0.49999999999999994"
+                                        << "-1.4999999999999998" << 3 << "0"
+                                        << "-1";
+    QTest::newRow("empty rounds to 0") << ""
+                                       << "" << 3 << "0"
+                                       << "0";
+    QTest::newRow("next to the limits") << "2147483646.5"
+                                        << "-2147483647.5" << 3 << "2147483646"
+                                        << "-2147483648";
+    QTest::newRow("at the limits") << "2147483647.4999998"
+                                   << "-2147483648.5" << 3 << "2147483647"
+                                   << "-2147483648";
+    QTest::newRow("x rounds past the upper limit") << "2147483647.5"
+                                                   << "1" << 1 << "~"
+                                                   << "~";
+    QTest::newRow("y rounds past the lower limit") << "1"
+                                                   << "-2147483648.5000005" << 1 << "~"
+                                                   << "~";
+    // The record whose value does not fit is left whole, its first value too, for the caller.
+    QTest::newRow("x beyond 32 bits") << "3e9"
+                                      << "1" << 1 << "~"
+                                      << "~";
+    QTest::newRow("y beyond 32 bits") << "1"
+                                      << "-3e9" << 1 << "~"
+                                      << "~";
+    QTest::newRow("beyond any integer") << "1e300"
+                                        << "1" << 1 << "~"
+                                        << "~";
+    QTest::newRow("not a number") << "nan"
+                                  << "1" << 1 << "~"
+                                  << "~";
+}
+
+// The tested record between two plain ones; the cursor stays, the records stay browsable.
+void TestMemTable::storeRounded() {
+    QFETCH(QString, x);
+    QFETCH(QString, y);
+    QFETCH(int, done);
+    QFETCH(QString, rx);
+    QFETCH(QString, ry);
+
+    MemTable t("t", roundingFields());
+    t.open();
+    appendPosition(t, "1.5", "-2.5");
+    appendPosition(t, x, y);
+    appendPosition(t, "7.5", "0.4");
+    t.moveTo(1);
+
+    QCOMPARE(t.storeRounded({0, 2}, {1, 3}), std::size_t(done));
+    QCOMPARE(storedText(t, 0, "RX") + ' ' + storedText(t, 0, "RY"), QStringLiteral("2 -2"));
+    QCOMPARE(storedText(t, 1, "RX"), rx);
+    QCOMPARE(storedText(t, 1, "RY"), ry);
+    QCOMPARE(storedText(t, 2, "RX") + ' ' + storedText(t, 2, "RY"),
+             done == 3 ? QStringLiteral("8 0") : QStringLiteral("~ ~"));
+    // the other fields as they were
+    QCOMPARE(storedText(t, 1, "T"), x.isEmpty() ? QStringLiteral("kept") : QStringLiteral("~"));
+    QCOMPARE(storedText(t, 2, "S"), QStringLiteral("~"));
+    QCOMPARE(t.recNo(), std::size_t(1));
+    t.edit(); // still browsing: a record can be edited and posted
+    t.post();
+}
+
+void TestMemTable::storeRoundedDeclines_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("state");
+
+    QTest::newRow("into a small integer") << 0 << 4 << "browse";
+    QTest::newRow("into a float") << 0 << 5 << "browse";
+    QTest::newRow("into a text") << 0 << 6 << "browse";
+    QTest::newRow("from an integer") << 2 << 3 << "browse";
+    QTest::newRow("from a text") << 6 << 3 << "browse";
+    QTest::newRow("no such field") << 0 << 7 << "browse";
+    QTest::newRow("no field") << -1 << 3 << "browse";
+    QTest::newRow("a record being edited") << 0 << 2 << "edit";
+    QTest::newRow("a record being inserted") << 0 << 2 << "insert";
+    QTest::newRow("closed") << 0 << 2 << "closed";
+}
+
+// Any rounding the pass cannot store as the field's own setter would is left to the caller whole.
+void TestMemTable::storeRoundedDeclines() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, state);
+
+    MemTable t("t", roundingFields());
+    t.open();
+    for (int i = 0; i < 3; ++i) {
+        appendPosition(t, "1.5", "2.5");
+        t.edit();
+        t.fieldByName("S").setInteger(5);
+        t.fieldByName("T").setString("text");
+        t.post();
+    }
+    if (state == "edit")
+        t.edit();
+    else if (state == "insert")
+        t.append();
+    else if (state == "closed")
+        t.close();
+
+    QCOMPARE(t.storeRounded({1, 3}, {from, to}), std::size_t(0));
+    if (state == "closed")
+        return;
+    if (state == "insert")
+        t.cancel();
+    for (std::size_t r = 0; r < 3; ++r) {
+        QCOMPARE(storedText(t, r, "RX") + ' ' + storedText(t, r, "RY"), QStringLiteral("~ ~"));
+        QCOMPARE(storedText(t, r, "S") + ' ' + storedText(t, r, "F") + ' ' + storedText(t, r, "T"),
+                 QStringLiteral("5 ~ text"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMemTable)
