@@ -588,7 +588,7 @@ std::size_t MemTable::storeRounded(Rounding a, Rounding b) {
     const std::size_t count = rows.count();
     std::size_t r = 0;
     for (; r < count; ++r) {
-        std::byte *row = rows.row(r);
+        std::byte *row = rows.writableRow(r);
         const std::optional<std::int32_t> x = rounded(row, fromA);
         const std::optional<std::int32_t> y = rounded(row, fromB);
         if (!x || !y)
@@ -606,7 +606,7 @@ std::size_t MemTable::memoryUsage() const {
 std::byte *MemTable::insertedRow() {
     if (d->state != Impl::State::Insert || !d->rows.dense())
         return nullptr;
-    return d->rows.row(d->cur);
+    return d->rows.writableRow(d->cur);
 }
 
 const RowStore &MemTable::store() const {

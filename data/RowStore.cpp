@@ -94,6 +94,8 @@ std::byte *RowStore::newPage() {
     }
     std::byte *page = m_memory->blocks.back().get() + (alone ? 0 : slabBytes - m_slabLeft);
     m_slabLeft -= bytes;
+    // Rows start empty: zeroed here a page at a time, and again when the last row is dropped.
+    std::memset(page, 0, bytes);
     return page;
 }
 
@@ -157,7 +159,7 @@ void RowStore::clearRaw(std::size_t r, int f) {
         }
         return;
     }
-    std::byte *p = row(r);
+    std::byte *p = writableRow(r);
     const auto fi = static_cast<std::size_t>(f);
     const auto bit = static_cast<std::byte>(1u << (fi % 8));
     const Slot &s = m_slots[fi];
@@ -183,7 +185,7 @@ void RowStore::setRaw(std::size_t r, int f, std::string_view bytes) {
         m_sparseBytes += heapBytes(it->second);
         return;
     }
-    std::byte *p = row(r);
+    std::byte *p = writableRow(r);
     const auto fi = static_cast<std::size_t>(f);
     const auto bit = static_cast<std::byte>(1u << (fi % 8));
     const bool had = (p[fi / 8] & bit) != std::byte{0};
@@ -246,7 +248,7 @@ void RowStore::restore(std::size_t r, const Saved &saved) {
     // points.
     for (int f : m_sideFields)
         clearRaw(r, f);
-    std::byte *p = row(r);
+    std::byte *p = writableRow(r);
     std::memcpy(p, saved.bytes.data(), m_rowSize);
     for (const auto &[f, text] : saved.texts) {
         std::string &value =
@@ -261,7 +263,6 @@ void RowStore::appendRow() {
     if (m_dense) {
         if (m_count == m_pages.size() * m_rowsPerPage)
             m_pages.push_back(newPage());
-        std::memset(row(m_count), 0, m_rowSize);
     } else {
         m_memory->sparse.emplace_back();
     }
@@ -274,6 +275,8 @@ void RowStore::dropLastRow(std::size_t sideMark) {
         for (const auto &cell : m_memory->sparse.back())
             m_sparseBytes -= heapBytes(cell.second);
         m_memory->sparse.pop_back();
+    } else {
+        std::memset(writableRow(m_count - 1), 0, m_rowSize);
     }
     --m_count;
     for (std::size_t i = sideMark; i < m_memory->side.size(); ++i)

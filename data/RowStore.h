@@ -45,9 +45,12 @@ public:
     const Slot &slot(int f) const { return m_slots[static_cast<std::size_t>(f)]; }
     std::size_t fieldCount() const { return m_slots.size(); }
 
-    // A dense row's bytes.
-    std::byte *row(std::size_t r) const {
-        return m_pages[r >> m_pageShift] + (r & (m_rowsPerPage - 1)) * m_rowSize;
+    // A dense row's bytes, to read.
+    const std::byte *row(std::size_t r) const { return bytesOf(r); }
+    // A dense row's bytes, to write: the store's memory becomes its own first.
+    std::byte *writableRow(std::size_t r) {
+        ownMemory();
+        return bytesOf(r);
     }
     // Marks a field of a dense row as holding a value.
     static void markStored(std::byte *row, int f) {
@@ -74,12 +77,11 @@ public:
     void setRaw(std::size_t r, int f, std::string_view bytes);
     // A value of fixed width (a number or a boolean).
     template <typename T> void setFixed(std::size_t r, int f, T value) {
-        ownMemory();
         if (!m_dense) {
             setRaw(r, f, {reinterpret_cast<const char *>(&value), sizeof(T)});
             return;
         }
-        std::byte *p = row(r);
+        std::byte *p = writableRow(r);
         markStored(p, f);
         std::memcpy(p + m_slots[static_cast<std::size_t>(f)].offset, &value, sizeof(T));
     }
@@ -126,6 +128,9 @@ private:
         std::vector<std::string> side;
         std::vector<Cells> sparse;
     };
+    std::byte *bytesOf(std::size_t r) const {
+        return m_pages[r >> m_pageShift] + (r & (m_rowsPerPage - 1)) * m_rowSize;
+    }
     std::byte *newPage();
     // Before a write: the memory becomes this store's own.
     void ownMemory() {
