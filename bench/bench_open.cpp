@@ -16,21 +16,23 @@
 #include <QApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 constexpr int rounds = 3;
+constexpr int listRounds = 5;
 
 // The best time of loading the catalogue into the shared table; it stays loaded.
-double loadMilliseconds(TSystemDB &db, const ScratchCatalogue &catalogue) {
+double loadMilliseconds(TSystemDB &db, const ScratchCatalogue &catalogue, int times = rounds) {
     return bestMilliseconds(
-        rounds, [&] { loadTable(db.tIngredients, db.sfCSV, catalogue.file().string()); });
+        times, [&] { loadTable(db.tIngredients, db.sfCSV, catalogue.file().string()); });
 }
 
 // The best time of creating the view over db and painting its first frame.
-template <typename View> double openMilliseconds(TSystemDB &db) {
-    return bestMilliseconds(rounds, [&] {
+template <typename View> double openMilliseconds(TSystemDB &db, int times = rounds) {
+    return bestMilliseconds(times, [&] {
         auto view = std::make_unique<View>(db);
         view->show();
         QApplication::processEvents();
@@ -63,13 +65,18 @@ int main(int argc, char **argv) {
                  "load 100,000", loadMs, "ratio<=1");
     }
     {
-        // The list reads Herbs.csv from the working folder.
+        // The list reads Herbs.csv from the working folder. Loads and openings alternate, so that
+        // both meet the same machine load.
         const ScratchCatalogue catalogue(1'000'000);
         TSystemDB db;
-        const double loadMs = loadMilliseconds(db, catalogue);
         const QString previous = QDir::currentPath();
         QDir::setCurrent(QString::fromStdString(catalogue.folder().string()));
-        const double openMs = openMilliseconds<THerbList>(db);
+        double loadMs = 1e300;
+        double openMs = 1e300;
+        for (int r = 0; r < listRounds; ++r) {
+            loadMs = std::min(loadMs, loadMilliseconds(db, catalogue, 1));
+            openMs = std::min(openMs, openMilliseconds<THerbList>(db, 1));
+        }
         QDir::setCurrent(previous);
         printRow("open the ingredient list, 1,000,000", openMs, "ms", "load 1,000,000", loadMs,
                  "ratio<=1.3");

@@ -60,9 +60,9 @@ int main(int argc, char **argv) {
     const double before = residentBytes();
     auto view = std::make_unique<TRecipeStats>(db);
     const double viewBytes = residentBytes() - before;
-    const double herbPosBytes = static_cast<double>(view->HerbPos.capacity() * sizeof(THerbStruc));
+    // HerbPos reads the table's rows in place: it adds nothing of its own.
     const double plotBytes = static_cast<double>(view->imgPlot->image().sizeInBytes());
-    const double listBytes = viewBytes - herbPosBytes - plotBytes;
+    const double listBytes = viewBytes - plotBytes;
     printRow("recipe view's lists, 100,000", listBytes / 1e6, "MB", "one copy of the names",
              nameCopyBytes(db.tIngredients) / 1e6, "ratio<1");
 

@@ -62,8 +62,8 @@ int main(int argc, char **argv) {
     const double viewMB = residentBytes() / 1e6 - before;
     const double tableMB = static_cast<double>(view->tIngredients.memoryUsage()) / 1e6;
     std::printf("%zu ingredients\n", view->tIngredients.recordCount());
-    // Beside its table the view holds about 8 bytes a row (the list's item layout and the sort
-    // order) and the allocator's slack: a fifth more than the records at the most.
+    // Beside its table the view holds the allocator's slack, and once sorted 4 bytes a row for
+    // the order: a fifth more than the records at the most.
     printRow("resident memory the ingredient list adds, 1,000,000", viewMB, "MB",
              "its table's records", tableMB, "ratio<=1.2");
 

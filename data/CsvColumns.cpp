@@ -16,10 +16,20 @@ bool decodesEscapes(FieldType type) {
            type == FieldType::FixedChar;
 }
 
-Direct directOf(const FieldDef &def, const Slot &slot) {
+// How a column's text reaches its field. A short text is stored as 32 bytes with those past the
+// text zero, which clears the start of the slots after it: those belong to later fields, which
+// only later columns fill.
+Direct directOf(const FieldDef &def, const Slot &slot, bool dense, bool shared,
+                std::size_t rowEnd) {
     const FieldFamily family = fieldFamily(def.type);
+    if (def.kind != FieldKind::Data)
+        return Direct::Drop;
+    if (!dense)
+        return Direct::None;
     if (slot.storage == Storage::Text && decodesEscapes(def.type))
-        return Direct::Text;
+        return slot.width <= 32 && !shared && slot.offset + std::size_t{32} <= rowEnd
+                   ? Direct::ShortText
+                   : Direct::Text;
     if (slot.storage == Storage::Int32 && slot.fullInt32)
         return Direct::Int32;
     if (slot.storage == Storage::Double && family == FieldFamily::Float)
@@ -37,18 +47,23 @@ std::vector<Column> columnMap(MemTable &table) {
     columns.reserve(static_cast<std::size_t>(fieldCount));
     std::unordered_map<std::string, int> firstByName;
     const std::vector<FieldDef> &defs = table.fieldDefs();
+    const RowStore &store = table.store();
+    std::size_t rowEnd = 0;
+    for (int f = 0; f < fieldCount; ++f)
+        rowEnd =
+            std::max<std::size_t>(rowEnd, store.slot(f).offset + std::size_t{store.slot(f).width});
     for (int i = 0; i < fieldCount; ++i) {
         const int target =
             firstByName
                 .try_emplace(asciiLowered(defs[static_cast<std::size_t>(i)].displayName()), i)
                 .first->second;
         const FieldDef &def = defs[static_cast<std::size_t>(target)];
-        const Slot &slot = table.store().slot(target);
+        const Slot &slot = store.slot(target);
         const auto bit = static_cast<std::size_t>(target);
+        const bool shared = target != i;
         columns.push_back({table.field(target), fieldFamily(def.type), decodesEscapes(def.type),
-                           def.kind == FieldKind::Data, directOf(def, slot), target != i,
-                           slot.offset, slot.width, bit / 8,
-                           static_cast<std::byte>(1u << (bit % 8))});
+                           directOf(def, slot, store.dense(), shared, rowEnd), shared, slot.offset,
+                           slot.width, bit / 8, static_cast<std::byte>(1u << (bit % 8))});
     }
     return columns;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // The column map of a load: for each column position of a data line, the field its text goes to,
-// and whether the text can go straight into the row of a dense table (a text without escapes
-// into an inline text slot, a plain decimal into a 32-bit integer slot, a plain decimal fraction
-// into a double slot) instead of taking the general conversion.
+// and how: dropped (a field of another kind than Data), straight into the row of a dense table
+// (a text without escapes into an inline text slot, a plain decimal into a 32-bit integer slot, a
+// plain decimal fraction into a double slot), or through the field's general conversion.
 
 #include "data/MemTable.h"
 
@@ -11,13 +11,19 @@
 #include <cstdint>
 #include <vector>
 
-enum class Direct : std::uint8_t { None, Text, Int32, Double };
+enum class Direct : std::uint8_t {
+    Drop,      // only fields of the kind Data receive values
+    None,      // the general conversion
+    Text,      // an inline text slot
+    ShortText, // an inline text slot of at most 32 bytes whose row has 32 bytes from its start on
+    Int32,
+    Double
+};
 
 struct Column {
     Field field;
     FieldFamily family;
     bool decodesEscapes; // a text type that decodes "%" escapes
-    bool takesValues;    // only fields of the kind Data receive values
     Direct direct;
     bool shared; // an earlier column goes to the same field
     std::uint32_t offset;

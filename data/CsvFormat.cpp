@@ -6,12 +6,13 @@
 #include "data/CsvColumns.h"
 #include "data/CsvDefinitions.h"
 #include "data/CsvLineReader.h"
+#include "data/FieldBounds.h"
 #include "data/InputFile.h"
 #include "data/MemTable.h"
+#include "data/PlainNumber.h"
 #include "data/TextValue.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -19,10 +20,14 @@
 #include <utility>
 #include <vector>
 
+#include <emmintrin.h>
+
 // A load runs in three passes over one read of the file: the definition lines at the top (which
 // may replace the table's fields, see CsvDefinitions), the column map from column positions to
-// fields, and the data lines, each appended and posted as one record. Lines and fields come from
-// CsvLineReader.
+// fields, and the data lines, each appended and posted as one record. Lines come from
+// CsvLineReader; each data line is split into its fields first (FieldBounds), and then every
+// column's text is converted with its end known, plain numbers and texts straight into the row
+// (PlainNumber), all others through the field's general conversion.
 
 namespace {
 
@@ -63,90 +68,78 @@ std::string decodeSixBit(std::string_view text) {
     return bytes;
 }
 
-// Exact powers of ten: a decimal of up to fifteen digits over one of them is one correctly
-// rounded division.
-constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+// 32 bytes of 0xFF, then 32 zero bytes: the 32 from keepFirst + 32 - n on keep the first n bytes.
+alignas(64) constexpr unsigned char keepFirst[64] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
-// "[-]digits[.digits]" with at most fifteen digits, as the nearest double; the end of the
-// number, or null when the text needs the general path.
-const char *plainDecimal(const char *p, const char *end, double &value) {
-    const bool negative = p < end && *p == '-';
-    p += negative;
-    std::uint64_t mantissa = 0;
-    int digits = 0;
-    int fraction = 0;
-    for (; p < end; ++p) {
-        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-        if (digit > 9)
-            break;
-        mantissa = mantissa * 10 + digit;
-        ++digits;
-    }
-    if (p < end && *p == '.') {
-        for (++p; p < end; ++p) {
-            const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-            if (digit > 9)
-                break;
-            mantissa = mantissa * 10 + digit;
-            ++fraction;
-        }
-    }
-    if (digits + fraction == 0 || digits + fraction > 15)
-        return nullptr;
-    const double v = static_cast<double>(mantissa) / powersOfTen[fraction];
-    value = negative ? -v : v;
-    return p;
+// The first n bytes of text (1 <= n <= 32) as 32 bytes at slot, zero after them. Reads 32 bytes of
+// text: the line's slack covers those past its end.
+void storeShortText(std::byte *slot, const char *text, std::size_t n) {
+    const auto load = [](const void *p) {
+        return _mm_loadu_si128(static_cast<const __m128i *>(p));
+    };
+    const unsigned char *keep = keepFirst + 32 - n;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(slot), _mm_and_si128(load(text), load(keep)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(slot + 16),
+                     _mm_and_si128(load(text + 16), load(keep + 16)));
 }
 
-// Stores the column's text at the read position straight into the row, for the direct columns
-// of a line whose only field delimiter is ",". Returns whether it did; the field reader then
-// stands past the field. Otherwise nothing has changed and the text takes the general path.
-bool storeDirect(const Column &column, std::byte *row, FieldReader &fields) {
-    const char *begin = fields.position();
-    const char *end = fields.end();
-    const char *stop = nullptr;
-    switch (column.direct) {
-    case Direct::Text: {
-        const auto length = static_cast<std::size_t>(end - begin);
-        const void *found = std::memchr(begin, ',', length);
-        stop = found ? static_cast<const char *>(found) : end;
-        const auto n = std::min<std::size_t>(static_cast<std::size_t>(stop - begin), column.width);
-        if (std::memchr(begin, '%', n))
-            return false;
-        if (n == 0)
-            break; // no value
-        char *slot = reinterpret_cast<char *>(row + column.offset);
+// The direct stores of a column's non-empty text straight into the row, each for its kind of
+// column and for a text of the plain form. Each returns whether it stored the text; otherwise
+// nothing has changed and the text takes the general conversion.
+
+void markStored(const Column &column, std::byte *row) {
+    row[column.nullByte] |= column.nullBit;
+}
+
+// A text holds a "%" only where percent says the line may have one.
+bool storeText(const Column &column, std::byte *row, const char *begin, const char *end,
+               bool percent) {
+    const auto n = std::min<std::size_t>(static_cast<std::size_t>(end - begin), column.width);
+    if (percent && std::memchr(begin, '%', n))
+        return false;
+    std::byte *slot = row + column.offset;
+    if (column.direct == Direct::ShortText) {
+        storeShortText(slot, begin, n);
+    } else {
         std::memcpy(slot, begin, n);
         if (column.shared) // an earlier column may have stored a longer text
             std::memset(slot + n, 0, column.width - n);
-        row[column.nullByte] |= column.nullBit;
-        break;
     }
-    case Direct::Int32: {
-        std::int32_t value = 0;
-        const auto [last, ec] = std::from_chars(begin, end, value);
-        if (ec != std::errc() || !fields.endsField(last))
-            return false;
-        stop = last;
-        std::memcpy(row + column.offset, &value, 4);
-        row[column.nullByte] |= column.nullBit;
-        break;
-    }
-    case Direct::Double: {
-        double value = 0;
-        stop = plainDecimal(begin, end, value);
-        if (!stop || !fields.endsField(stop))
-            return false;
-        std::memcpy(row + column.offset, &value, 8);
-        row[column.nullByte] |= column.nullBit;
-        break;
-    }
-    case Direct::None:
-        return false;
-    }
-    fields.skipTo(stop);
+    markStored(column, row);
     return true;
+}
+
+bool storeInt32(const Column &column, std::byte *row, const char *begin, const char *end) {
+    std::int32_t value = 0;
+    if (!plain::int32(begin, end, value))
+        return false;
+    std::memcpy(row + column.offset, &value, 4);
+    markStored(column, row);
+    return true;
+}
+
+bool storeDouble(const Column &column, std::byte *row, const char *begin, const char *end) {
+    double value = 0;
+    if (!plain::decimal(begin, end, value))
+        return false;
+    std::memcpy(row + column.offset, &value, 8);
+    markStored(column, row);
+    return true;
+}
+
+// The field ends of a line whose record delimiter is not a line end, so that it also ends fields;
+// a line never holds a "%" that the caller need not look for.
+FieldBounds fieldBoundsByReader(std::string_view line, char fieldDelimiter, char recordDelimiter,
+                                const char **ends, std::size_t most) {
+    FieldReader fields(line, fieldDelimiter, recordDelimiter);
+    std::size_t count = 0;
+    while (count < most && !fields.atEnd()) {
+        const std::string_view text = fields.next();
+        ends[count++] = text.data() + text.size();
+    }
+    return {count, true};
 }
 
 // The record being filled when a load stops: kept with the columns it has, or dropped when no
@@ -287,35 +280,61 @@ void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
 
     std::vector<Column> columns = columnMap(table);
 
-    // Data lines. The direct stores look for "," only, so they need the record delimiter to be
-    // a line end, which no line holds.
-    const bool directRows = csvFieldDelimiter == ',' && isLineEnd(csvRecordDelimiter);
+    // A record delimiter that is a line end never stands inside a line, so fields end at the
+    // field delimiter only.
+    const bool oneDelimiter = isLineEnd(csvRecordDelimiter);
     RecordGuard record(table);
     std::string scratch;
+    std::vector<const char *> ends(columns.size() + fieldBoundsSpare);
     // Held in locals: the row's bytes may alias anything, so members would be read again after
     // every store.
     Column *const columnData = columns.data();
     const std::size_t columnCount = columns.size();
+    const char **const endData = ends.data();
     while (haveLine) {
         record.begin();
-        std::byte *row = directRows ? table.insertedRow() : nullptr;
-        FieldReader fields(line, csvFieldDelimiter, csvRecordDelimiter);
+        std::byte *const row = table.insertedRow();
+        const FieldBounds bounds =
+            oneDelimiter ? fieldBounds(line, csvFieldDelimiter, endData, columnCount)
+                         : fieldBoundsByReader(line, csvFieldDelimiter, csvRecordDelimiter, endData,
+                                               columnCount);
+        const char *begin = line.data();
         std::size_t i = 0;
         try {
-            for (; i < columnCount && !fields.atEnd(); ++i) {
+            for (; i < bounds.count; ++i) {
                 Column &column = columnData[i];
-                if (row && column.takesValues && storeDirect(column, row, fields)) {
-                    record.filled();
+                const char *const text = begin;
+                const char *const end = endData[i];
+                begin = end + 1;
+                if (end == text)
+                    continue; // no value
+                // The row is null for a sparse table, whose columns are never direct.
+                switch (column.direct) {
+                case Direct::Drop:
                     continue;
+                case Direct::None:
+                    break;
+                case Direct::Text:
+                case Direct::ShortText:
+                    if (storeText(column, row, text, end, bounds.percent))
+                        continue;
+                    break;
+                case Direct::Int32:
+                    if (storeInt32(column, row, text, end))
+                        continue;
+                    break;
+                case Direct::Double:
+                    if (storeDouble(column, row, text, end))
+                        continue;
+                    break;
                 }
-                const std::string_view text = fields.next();
-                if (!column.takesValues)
-                    continue;
-                if (!text.empty())
-                    assign(*this, column, text, scratch);
-                record.filled();
+                assign(*this, column, {text, static_cast<std::size_t>(end - text)}, scratch);
             }
         } catch (const Failure &e) {
+            // The record stays when a column before the failing one took its value.
+            if (std::any_of(columnData, columnData + i,
+                            [](const Column &c) { return c.direct != Direct::Drop; }))
+                record.filled();
             const std::string name = recordName(table);
             throw Failure(e.what(),
                           stopDetail(path, lines.lineNumber(),

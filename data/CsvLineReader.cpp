@@ -4,17 +4,38 @@
 
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace {
 
 constexpr std::size_t blockSize = 8192;
 
+// The bits of the 16 bytes at p that are CR, LF or NUL.
+unsigned lineEnds(const char *p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                                   _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                                      _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    return static_cast<unsigned>(_mm_movemask_epi8(ends));
+}
+
+// The first CR, LF or NUL from p on, 32 bytes at a time; the caller makes sure there is one
+// within the readable bytes.
+const char *findLineEnd(const char *p) {
+    for (;; p += 32) {
+        if (const unsigned mask = lineEnds(p) | lineEnds(p + 16) << 16)
+            return p + __builtin_ctz(mask);
+    }
+}
+
 } // namespace
 
-// The block keeps a NUL after its bytes, so that strcspn, which stops at a NUL, finds the first
-// CR, LF or NUL of a line within the block, or the block's end.
+// The block keeps a NUL after its bytes, so that the search for a line end stops at the block's
+// end at the latest; the slack behind it covers the search's last 32 bytes and the slack of every
+// line.
 LineReader::LineReader(InputFile &file)
     : m_file(file)
-    , m_block(blockSize + 1, '\0') {}
+    , m_block(blockSize + 1 + lineSlack, '\0') {}
 
 bool LineReader::next(std::string_view &line) {
     // Pass over the run of line ends that closed the previous line.
@@ -34,23 +55,23 @@ bool LineReader::next(std::string_view &line) {
     m_carry.clear();
     for (;;) {
         const char *begin = m_block.data() + m_pos;
-        const char *end = begin + std::strcspn(begin, "\r\n");
+        const char *end = findLineEnd(begin);
         m_pos = static_cast<std::size_t>(end - m_block.data());
-        if (m_pos < m_len) {
-            if (m_carry.empty()) {
-                line = std::string_view(begin, static_cast<std::size_t>(end - begin));
-            } else {
-                m_carry.append(begin, end);
-                line = m_carry;
-            }
+        if (m_pos < m_len && m_carry.empty()) {
+            line = std::string_view(begin, static_cast<std::size_t>(end - begin));
             return true;
         }
         m_carry.append(begin, end);
-        if (!fill()) {
-            line = m_carry;
-            return !m_carry.empty();
-        }
+        if (m_pos < m_len || !fill())
+            return carried(line);
     }
+}
+
+bool LineReader::carried(std::string_view &line) {
+    const std::size_t size = m_carry.size();
+    m_carry.append(lineSlack, '\0');
+    line = std::string_view(m_carry.data(), size);
+    return size > 0;
 }
 
 bool LineReader::fill() {
@@ -58,4 +79,21 @@ bool LineReader::fill() {
     m_block[m_len] = '\0';
     m_pos = 0;
     return m_len > 0;
+}
+
+std::string_view FieldReader::next() {
+    const char *begin = m_pos;
+    const char *p = begin;
+    // A line never holds a line end, so only another record delimiter needs a look.
+    if (isLineEnd(m_recordDelimiter)) {
+        const void *found =
+            p < m_end ? std::memchr(p, m_fieldDelimiter, static_cast<std::size_t>(m_end - p))
+                      : nullptr;
+        p = found ? static_cast<const char *>(found) : m_end;
+    } else {
+        while (p < m_end && *p != m_fieldDelimiter && *p != m_recordDelimiter)
+            ++p;
+    }
+    m_pos = p < m_end ? p + 1 : p;
+    return {begin, static_cast<std::size_t>(p - begin)};
 }

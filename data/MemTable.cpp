@@ -31,6 +31,8 @@ struct MemTable::Impl {
     bool atEof = true;
     std::size_t sideMark = 0;
     RowStore::Saved backup; // the edited record as it was; kept for the next edit
+    // The last snapshot, while one of its holders lives.
+    mutable std::weak_ptr<const RowStore> snapshot;
 
     [[noreturn]] void fail(const std::string &what) const { throw Failure(name + ": " + what); }
     void checkOpen() const {
@@ -385,6 +387,24 @@ void Field::setBytes(std::string_view bytes) {
 
 // MemTable ----------------------------------------------------------------------------------
 
+namespace {
+
+// value rounded half to even, where that fits 32 bits, whatever the rounding mode in force;
+// nothing for any other value, NaN included. Without branches on the fraction, which is as often
+// above a half as below it.
+std::optional<std::int32_t> roundedInt32(double value) {
+    if (!(value >= -2147483648.5 && value < 2147483647.5))
+        return std::nullopt;
+    const auto whole = static_cast<std::int32_t>(value); // toward zero
+    const double rest = value - whole;                   // exact
+    const int odd = whole & 1;
+    const int up = int(rest > 0.5) | (int(rest == 0.5) & odd);
+    const int down = int(rest < -0.5) | (int(rest == -0.5) & odd);
+    return whole + up - down;
+}
+
+} // namespace
+
 MemTable::MemTable(std::string name, std::vector<FieldDef> designedFields)
     : d(std::make_unique<Impl>()) {
     d->name = std::move(name);
@@ -538,6 +558,47 @@ const std::vector<IndexDef> &MemTable::indexDefs() const {
     return d->indexes;
 }
 
+std::size_t MemTable::storeRounded(Rounding a, Rounding b) {
+    RowStore &rows = d->rows;
+    const auto fits = [&](Rounding r) {
+        const auto fields = static_cast<int>(rows.fieldCount());
+        return r.from >= 0 && r.from < fields && r.to >= 0 && r.to < fields &&
+               rows.slot(r.from).storage == Storage::Double &&
+               rows.slot(r.to).storage == Storage::Int32 && rows.slot(r.to).fullInt32;
+    };
+    if (!d->isOpen || d->state != Impl::State::Browse || !rows.dense() || !fits(a) || !fits(b))
+        return 0;
+    // A field of a row at its slot's offset, read or written in place.
+    struct Place {
+        int field;
+        std::uint32_t offset;
+    };
+    const auto place = [&](int f) { return Place{f, rows.slot(f).offset}; };
+    const Place fromA = place(a.from), fromB = place(b.from), toA = place(a.to), toB = place(b.to);
+    const auto rounded = [](const std::byte *row, Place from) {
+        double v = 0.0;
+        if (RowStore::isStored(row, from.field))
+            std::memcpy(&v, row + from.offset, sizeof v);
+        return roundedInt32(v);
+    };
+    const auto store = [](std::byte *row, Place to, std::int32_t value) {
+        RowStore::markStored(row, to.field);
+        std::memcpy(row + to.offset, &value, sizeof value);
+    };
+    const std::size_t count = rows.count();
+    std::size_t r = 0;
+    for (; r < count; ++r) {
+        std::byte *row = rows.writableRow(r);
+        const std::optional<std::int32_t> x = rounded(row, fromA);
+        const std::optional<std::int32_t> y = rounded(row, fromB);
+        if (!x || !y)
+            break;
+        store(row, toA, *x);
+        store(row, toB, *y);
+    }
+    return r;
+}
+
 std::size_t MemTable::memoryUsage() const {
     return d->rows.memoryUsage();
 }
@@ -545,9 +606,18 @@ std::size_t MemTable::memoryUsage() const {
 std::byte *MemTable::insertedRow() {
     if (d->state != Impl::State::Insert || !d->rows.dense())
         return nullptr;
-    return d->rows.row(d->cur);
+    return d->rows.writableRow(d->cur);
 }
 
 const RowStore &MemTable::store() const {
     return d->rows;
+}
+
+std::shared_ptr<const RowStore> MemTable::snapshot() const {
+    std::shared_ptr<const RowStore> last = d->snapshot.lock();
+    if (!last || !last->sharesRows(d->rows)) {
+        last = std::make_shared<const RowStore>(d->rows);
+        d->snapshot = last;
+    }
+    return last;
 }

@@ -95,6 +95,18 @@ public:
     void setIndexDefs(std::vector<IndexDef> indexes);
     const std::vector<IndexDef> &indexDefs() const;
 
+    // A float field whose value, rounded half to even, goes into a 32-bit integer field.
+    struct Rounding {
+        int from;
+        int to;
+    };
+    // From the first record on, stores both roundings of each record, as editing it, setting the
+    // integer fields and posting it would, without moving the cursor; an empty float rounds to 0.
+    // Stops before the first record whose rounded value does not fit, and does nothing unless the
+    // table is open, browsing and dense, the from fields are stored as doubles and the to fields
+    // take every 32-bit value; returns the number of records done.
+    std::size_t storeRounded(Rounding a, Rounding b);
+
     // Bytes the table holds for its records.
     std::size_t memoryUsage() const;
 
@@ -102,6 +114,10 @@ public:
     // slots of the store's layout; null when the records are kept sparse or none is inserted.
     std::byte *insertedRow();
     const RowStore &store() const;
+
+    // The records as they are now, for reading in place (RowStore.h): later loads and writes of
+    // the table do not reach them. Snapshots taken while the table is unchanged are one object.
+    std::shared_ptr<const RowStore> snapshot() const;
 
 private:
     friend class Field;

@@ -88,31 +88,45 @@ std::byte *RowStore::newPage() {
             throw std::bad_alloc();
         if (!alone)
             ::madvise(block, size, MADV_HUGEPAGE);
-        m_blocks.emplace_back(block);
+        m_memory->blocks.emplace_back(block);
         m_blockBytes += size;
         m_slabLeft = size;
     }
-    std::byte *page = m_blocks.back().get() + (alone ? 0 : slabBytes - m_slabLeft);
+    std::byte *page = m_memory->blocks.back().get() + (alone ? 0 : slabBytes - m_slabLeft);
     m_slabLeft -= bytes;
+    // Rows start empty: zeroed here a page at a time, and again when the last row is dropped.
+    std::memset(page, 0, bytes);
     return page;
 }
 
 void RowStore::clear() {
+    // A copy that shares the memory keeps it; otherwise it is released here.
+    m_memory = std::make_shared<Memory>();
     m_pages.clear();
     m_pages.shrink_to_fit();
-    m_blocks.clear();
-    m_blocks.shrink_to_fit();
     m_blockBytes = m_slabLeft = 0;
-    m_side.clear();
-    m_side.shrink_to_fit();
-    m_sparse.clear();
-    m_sparse.shrink_to_fit();
     m_sideBytes = m_sparseBytes = m_count = 0;
+}
+
+void RowStore::copyMemory() {
+    const std::shared_ptr<const Memory> shared = std::move(m_memory);
+    const std::vector<std::byte *> pages = std::move(m_pages);
+    m_memory = std::make_shared<Memory>();
+    m_memory->side = shared->side;
+    m_memory->sparse = shared->sparse;
+    m_pages.reserve(pages.size()); // empty, moved from
+    m_blockBytes = m_slabLeft = 0;
+    for (const std::byte *page : pages) {
+        std::byte *copy = newPage();
+        std::memcpy(copy, page, m_rowsPerPage * m_rowSize);
+        m_pages.push_back(copy);
+    }
+    // The texts' counts stay: a copied text holds no more room than the one it copies.
 }
 
 std::optional<std::string_view> RowStore::raw(std::size_t r, int f) const {
     if (!m_dense) {
-        const Cells &cells = m_sparse[r];
+        const Cells &cells = m_memory->sparse[r];
         const auto it = cellOf(cells, f);
         if (it == cells.end() || it->first != f)
             return std::nullopt;
@@ -128,15 +142,16 @@ std::optional<std::string_view> RowStore::raw(std::size_t r, int f) const {
     case Storage::Text:
         return std::string_view(data, ::strnlen(data, s.width));
     case Storage::Side:
-        return std::string_view(m_side[sideIndex(p + s.offset)]);
+        return std::string_view(m_memory->side[sideIndex(p + s.offset)]);
     default:
         return std::string_view(data, s.width);
     }
 }
 
 void RowStore::clearRaw(std::size_t r, int f) {
+    ownMemory();
     if (!m_dense) {
-        Cells &cells = m_sparse[r];
+        Cells &cells = m_memory->sparse[r];
         const auto it = cellOf(cells, f);
         if (it != cells.end() && it->first == f) {
             m_sparseBytes -= heapBytes(it->second);
@@ -144,12 +159,12 @@ void RowStore::clearRaw(std::size_t r, int f) {
         }
         return;
     }
-    std::byte *p = row(r);
+    std::byte *p = writableRow(r);
     const auto fi = static_cast<std::size_t>(f);
     const auto bit = static_cast<std::byte>(1u << (fi % 8));
     const Slot &s = m_slots[fi];
     if (s.storage == Storage::Side && (p[fi / 8] & bit) != std::byte{0}) {
-        std::string &value = m_side[sideIndex(p + s.offset)];
+        std::string &value = m_memory->side[sideIndex(p + s.offset)];
         m_sideBytes -= heapBytes(value);
         std::string().swap(value);
     }
@@ -157,8 +172,9 @@ void RowStore::clearRaw(std::size_t r, int f) {
 }
 
 void RowStore::setRaw(std::size_t r, int f, std::string_view bytes) {
+    ownMemory();
     if (!m_dense) {
-        Cells &cells = m_sparse[r];
+        Cells &cells = m_memory->sparse[r];
         auto it = cellOf(cells, f);
         if (it != cells.end() && it->first == f) {
             m_sparseBytes -= heapBytes(it->second);
@@ -169,7 +185,7 @@ void RowStore::setRaw(std::size_t r, int f, std::string_view bytes) {
         m_sparseBytes += heapBytes(it->second);
         return;
     }
-    std::byte *p = row(r);
+    std::byte *p = writableRow(r);
     const auto fi = static_cast<std::size_t>(f);
     const auto bit = static_cast<std::byte>(1u << (fi % 8));
     const bool had = (p[fi / 8] & bit) != std::byte{0};
@@ -184,16 +200,16 @@ void RowStore::setRaw(std::size_t r, int f, std::string_view bytes) {
         break;
     case Storage::Side:
         if (had) {
-            std::string &value = m_side[sideIndex(p + s.offset)];
+            std::string &value = m_memory->side[sideIndex(p + s.offset)];
             m_sideBytes -= heapBytes(value);
             value.assign(bytes);
             m_sideBytes += heapBytes(value);
         } else {
-            if (m_side.size() >= UINT32_MAX)
+            if (m_memory->side.size() >= UINT32_MAX)
                 throw Failure(m_owner + ": Out of memory");
-            const auto index = static_cast<std::uint32_t>(m_side.size());
-            m_side.emplace_back(bytes);
-            m_sideBytes += heapBytes(m_side.back());
+            const auto index = static_cast<std::uint32_t>(m_memory->side.size());
+            m_memory->side.emplace_back(bytes);
+            m_sideBytes += heapBytes(m_memory->side.back());
             std::memcpy(data, &index, 4);
         }
         break;
@@ -206,7 +222,7 @@ void RowStore::setRaw(std::size_t r, int f, std::string_view bytes) {
 void RowStore::save(std::size_t r, Saved &saved) const {
     saved.texts.clear();
     if (!m_dense) {
-        saved.cells = m_sparse[r];
+        saved.cells = m_memory->sparse[r];
         return;
     }
     const std::byte *p = row(r);
@@ -218,8 +234,9 @@ void RowStore::save(std::size_t r, Saved &saved) const {
 }
 
 void RowStore::restore(std::size_t r, const Saved &saved) {
+    ownMemory();
     if (!m_dense) {
-        Cells &cells = m_sparse[r];
+        Cells &cells = m_memory->sparse[r];
         for (const auto &cell : cells)
             m_sparseBytes -= heapBytes(cell.second);
         cells = saved.cells;
@@ -231,40 +248,45 @@ void RowStore::restore(std::size_t r, const Saved &saved) {
     // points.
     for (int f : m_sideFields)
         clearRaw(r, f);
-    std::byte *p = row(r);
+    std::byte *p = writableRow(r);
     std::memcpy(p, saved.bytes.data(), m_rowSize);
     for (const auto &[f, text] : saved.texts) {
-        std::string &value = m_side[sideIndex(p + m_slots[static_cast<std::size_t>(f)].offset)];
+        std::string &value =
+            m_memory->side[sideIndex(p + m_slots[static_cast<std::size_t>(f)].offset)];
         value = text;
         m_sideBytes += heapBytes(value);
     }
 }
 
 void RowStore::appendRow() {
+    ownMemory();
     if (m_dense) {
         if (m_count == m_pages.size() * m_rowsPerPage)
             m_pages.push_back(newPage());
-        std::memset(row(m_count), 0, m_rowSize);
     } else {
-        m_sparse.emplace_back();
+        m_memory->sparse.emplace_back();
     }
     ++m_count;
 }
 
 void RowStore::dropLastRow(std::size_t sideMark) {
+    ownMemory();
     if (!m_dense) {
-        for (const auto &cell : m_sparse.back())
+        for (const auto &cell : m_memory->sparse.back())
             m_sparseBytes -= heapBytes(cell.second);
-        m_sparse.pop_back();
+        m_memory->sparse.pop_back();
+    } else {
+        std::memset(writableRow(m_count - 1), 0, m_rowSize);
     }
     --m_count;
-    for (std::size_t i = sideMark; i < m_side.size(); ++i)
-        m_sideBytes -= heapBytes(m_side[i]);
-    m_side.resize(sideMark);
+    for (std::size_t i = sideMark; i < m_memory->side.size(); ++i)
+        m_sideBytes -= heapBytes(m_memory->side[i]);
+    m_memory->side.resize(sideMark);
 }
 
 std::size_t RowStore::memoryUsage() const {
+    const Memory &m = *m_memory;
     return m_blockBytes + m_pages.capacity() * sizeof(m_pages[0]) +
-           m_blocks.capacity() * sizeof(m_blocks[0]) + m_side.capacity() * sizeof(std::string) +
-           m_sideBytes + m_sparse.capacity() * sizeof(Cells) + m_sparseBytes;
+           m.blocks.capacity() * sizeof(m.blocks[0]) + m.side.capacity() * sizeof(std::string) +
+           m_sideBytes + m.sparse.capacity() * sizeof(Cells) + m_sparseBytes;
 }

@@ -7,6 +7,10 @@
 // for texts too long to inline and for blobs). Wide records (a table defined by a file) would make
 // every record as large as all its fields together, so they are kept sparse instead: each record
 // holds only the values it has, as (field, bytes) pairs.
+//
+// A copy of a store shares its memory: a snapshot of the rows as they are. Whichever of the two
+// writes first takes a copy of the memory for itself (a rare path: the views' snapshots are taken
+// of a table that is then only reloaded, and clear() gives the store fresh memory at once).
 
 #include "data/FieldType.h"
 
@@ -41,9 +45,12 @@ public:
     const Slot &slot(int f) const { return m_slots[static_cast<std::size_t>(f)]; }
     std::size_t fieldCount() const { return m_slots.size(); }
 
-    // A dense row's bytes.
-    std::byte *row(std::size_t r) const {
-        return m_pages[r >> m_pageShift] + (r & (m_rowsPerPage - 1)) * m_rowSize;
+    // A dense row's bytes, to read.
+    const std::byte *row(std::size_t r) const { return bytesOf(r); }
+    // A dense row's bytes, to write: the store's memory becomes its own first.
+    std::byte *writableRow(std::size_t r) {
+        ownMemory();
+        return bytesOf(r);
     }
     // Marks a field of a dense row as holding a value.
     static void markStored(std::byte *row, int f) {
@@ -51,6 +58,11 @@ public:
         row[fi / 8] |= static_cast<std::byte>(1u << (fi % 8));
     }
 
+    // Whether a field of a dense row holds a value.
+    static bool isStored(const std::byte *row, int f) {
+        const auto fi = static_cast<std::size_t>(f);
+        return (std::to_integer<unsigned>(row[fi / 8]) & (1u << (fi % 8))) != 0;
+    }
     // The slot of a field of a dense row, or null when the field is empty.
     const std::byte *stored(std::size_t r, int f) const {
         const std::byte *p = row(r);
@@ -69,7 +81,7 @@ public:
             setRaw(r, f, {reinterpret_cast<const char *>(&value), sizeof(T)});
             return;
         }
-        std::byte *p = row(r);
+        std::byte *p = writableRow(r);
         markStored(p, f);
         std::memcpy(p + m_slots[static_cast<std::size_t>(f)].offset, &value, sizeof(T));
     }
@@ -86,9 +98,13 @@ public:
     void appendRow(); // a new last row, all fields empty
     // Drops the last row, with the side values stored from sideMark on.
     void dropLastRow(std::size_t sideMark);
-    std::size_t sideCount() const { return m_side.size(); }
+    std::size_t sideCount() const { return m_memory->side.size(); }
 
     std::size_t memoryUsage() const;
+
+    // Whether other is a copy of this store that neither has written since: a write would have
+    // given the writer memory of its own.
+    bool sharesRows(const RowStore &other) const { return m_memory == other.m_memory; }
 
 private:
     using Cells = std::vector<std::pair<int, std::string>>;
@@ -104,17 +120,30 @@ private:
     struct Free {
         void operator()(std::byte *p) const;
     };
+    // What the rows are stored in, shared by the copies of a store.
+    struct Memory {
+        // What holds the pages: the first ones each alone, the later ones carved from 2 MiB slabs
+        // that the system may back with one huge page each, saving a page fault per 4 KiB.
+        std::vector<std::unique_ptr<std::byte[], Free>> blocks;
+        std::vector<std::string> side;
+        std::vector<Cells> sparse;
+    };
+    std::byte *bytesOf(std::size_t r) const {
+        return m_pages[r >> m_pageShift] + (r & (m_rowsPerPage - 1)) * m_rowSize;
+    }
     std::byte *newPage();
+    // Before a write: the memory becomes this store's own.
+    void ownMemory() {
+        if (m_memory.use_count() > 1)
+            copyMemory();
+    }
+    void copyMemory();
 
+    std::shared_ptr<Memory> m_memory = std::make_shared<Memory>();
     std::vector<std::byte *> m_pages;
-    // What holds the pages: the first ones each alone, the later ones carved from 2 MiB slabs that
-    // the system may back with one huge page each, saving a page fault per 4 KiB.
-    std::vector<std::unique_ptr<std::byte[], Free>> m_blocks;
     std::size_t m_blockBytes = 0;
     std::size_t m_slabLeft = 0;
-    std::vector<std::string> m_side;
     std::size_t m_sideBytes = 0;
-    std::vector<Cells> m_sparse;
     std::size_t m_sparseBytes = 0;
     std::size_t m_count = 0;
 };

@@ -1,10 +1,13 @@
+#include "CatalogueFolder.h"
 #include "FailureRecorder.h"
 #include "LocaleScope.h"
 
 #include "data/dSystemDB.h"
 #include "views/fCalculate.h"
+#include "views/fHerbList.h"
 #include "views/fRecipeStats.h"
 #include "widgets/Controls.h"
+#include "widgets/CtrlGrid.h"
 #include "widgets/ListAccessible.h"
 
 #include <QAbstractItemView>
@@ -82,6 +85,7 @@ public:
         QObject *object;
         QAccessible::Event type;
         QString name; // the object's accessible name when the event was sent
+        int child;
     };
 
     AccessibleEvents()
@@ -91,6 +95,15 @@ public:
     ~AccessibleEvents() { QAccessible::installUpdateHandler(m_previous); }
     AccessibleEvents(const AccessibleEvents &) = delete;
     AccessibleEvents &operator=(const AccessibleEvents &) = delete;
+
+    // The children an object told the focus moved to.
+    QList<int> focusMoves(const QObject *object) const {
+        QList<int> children;
+        for (const Event &e : s_events)
+            if (e.object == object && e.type == QAccessible::Focus)
+                children.append(e.child);
+        return children;
+    }
 
     // The names an object had as it told of a change of its name.
     QStringList namesChanged(const QObject *object) const {
@@ -104,8 +117,8 @@ public:
 private:
     static void record(QAccessibleEvent *event) {
         QAccessibleInterface *iface = event->accessibleInterface();
-        s_events.append(
-            {event->object(), event->type(), iface ? iface->text(QAccessible::Name) : QString()});
+        s_events.append({event->object(), event->type(),
+                         iface ? iface->text(QAccessible::Name) : QString(), event->child()});
     }
 
     static inline QList<Event> s_events;
@@ -126,6 +139,7 @@ private slots:
     void toolButtonsNameTheirBox();
     void recipeLists();
     void editableList();
+    void ingredientListFocus();
     void resultAnnounced_data();
     void resultAnnounced();
     void returnRunsTool_data();
@@ -258,6 +272,30 @@ void TestAccessible::recipeLists() {
 }
 
 // A list one can type in has the typed text as its value and its entry as its focus child.
+// Moving the current row of the ingredient list moves a screen reader's focus to that row.
+void TestAccessible::ingredientListFocus() {
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        QSKIP("accessibility events need the accessibility bus: run through a11y_session.sh");
+    QTRY_VERIFY(QAccessible::isActive());
+    QByteArray text;
+    for (int i = 0; i < 40; ++i)
+        text += "Herb" + QByteArray::number(i) + ",Herb,1,2,3,4,5,6,7,8,9,10\r\n";
+    CatalogueFolder folder(&text);
+    FailureRecorder failures;
+    TSystemDB db;
+    THerbList view(db);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QApplication::setActiveWindow(&view);
+    view.DBCtrlGrid1->setFocus();
+    QTRY_VERIFY(view.DBCtrlGrid1->hasFocus());
+    const AccessibleEvents events;
+    QTest::keyClick(view.DBCtrlGrid1, Qt::Key_Down);
+    QTest::keyClick(view.DBCtrlGrid1, Qt::Key_End);
+    QCOMPARE(events.focusMoves(view.DBCtrlGrid1), (QList<int>{1, 39}));
+    QVERIFY(failures.messages.isEmpty());
+}
+
 void TestAccessible::editableList() {
     Calculator c;
     c.type("cbIngredient2", QStringLiteral("Far"));

@@ -106,6 +106,8 @@ private slots:
     void ingredientDistance_data();
     void ingredientDistance();
     void ingredientDistanceWithoutTwoPositions();
+    void laterChangesOfTheTableDoNotReach_data();
+    void laterChangesOfTheTableDoNotReach();
     void emptyCatalogue();
     void closedTableStillCreatesView();
     void showClearsResultsKeepsInputs();
@@ -281,6 +283,41 @@ void TestCalculate::ingredientDistanceWithoutTwoPositions() {
     QCOMPARE(f.text("Label27"), "Distance: 1");
     QCOMPARE(list1->count(), 9); // typing never adds an item
     QVERIFY(f.failures.messages.isEmpty());
+}
+
+void TestCalculate::laterChangesOfTheTableDoNotReach_data() {
+    QTest::addColumn<bool>("reload");
+    QTest::newRow("table reloaded") << true;
+    QTest::newRow("record edited") << false;
+}
+
+// The lists and HerbPos are the table as it was when the view was made.
+void TestCalculate::laterChangesOfTheTableDoNotReach() {
+    QFETCH(bool, reload);
+    Fixture f(Catalogue);
+    MemTable &table = f.db.tIngredients;
+    if (reload) {
+        table.close();
+        table.empty();
+        table.open();
+        table.append();
+    } else {
+        table.first();
+        table.next();
+        table.edit();
+    }
+    table.fieldByName("HerbName").setString("Moved");
+    table.fieldByName("HerbX").setFloat(300);
+    table.fieldByName("HerbY").setFloat(400);
+    table.post();
+
+    auto *list2 = f.find<QComboBox>("cbIngredient2");
+    QCOMPARE(list2->count(), 9);
+    QCOMPARE(list2->itemText(1), "Far Root");
+    list2->setCurrentIndex(1);
+    f.click("bCalcDistance");
+    QCOMPARE(f.text("Label27"), "Distance: 5");
+    QCOMPARE(f.view->HerbPos[1].Y, 4.0);
 }
 
 void TestCalculate::emptyCatalogue() {

@@ -1,6 +1,7 @@
 // The loader: a failing record stops the load, other field types, the list view's table.
 
 #include "CsvFixture.h"
+#include "data/RowStore.h"
 #include "data/dSystemDB.h"
 
 #include <QTest>
@@ -12,6 +13,7 @@ private slots:
     void failureKeepsEarlierRecords();
     void otherTypes_data();
     void otherTypes();
+    void wideTable();
     void listViewTable();
     void failureDetail_data();
     void failureDetail();
@@ -68,6 +70,8 @@ void TestCsvFormat::otherTypes_data() {
         << QByteArray("Blob,0") << QByteArray("!)T") << "AB" << QString();
     QTest::newRow("memo escapes") << QByteArray("Memo,0") << QByteArray("a%nb%%") << "a\nb%"
                                   << QString();
+    QTest::newRow("memo without escapes") << QByteArray("Memo,0") << QByteArray("a plain memo text")
+                                          << "a plain memo text" << QString();
     QTest::newRow("bytes cut at their size")
         << QByteArray("Bytes,2") << QByteArray("!)T0") << "AB" << QString();
     QTest::newRow("string without a size keeps 20 characters")
@@ -113,6 +117,19 @@ void TestCsvFormat::otherTypes() {
                   "@@TABLEDEF START@@\nF=" + definition + ",,,5\n@@TABLEDEF END@@\n" + text + "\n");
     QCOMPARE(r.failure, failure);
     QCOMPARE(r.rows, failure.isEmpty() || stored != "~" ? QStringList{stored} : QStringList{});
+}
+
+// A table too wide for fixed rows keeps each record's values apart; its columns all take the
+// general conversion.
+void TestCsvFormat::wideTable() {
+    TSystemDB db;
+    const LoadResult r = loadBytes(db, db.tIngredients,
+                                   "@@TABLEDEF START@@\nA=String,200,,,5\nB=String,200,,,5\n"
+                                   "C=Integer,0,,,5\nD=Float,0,,,5\n@@TABLEDEF END@@\n"
+                                   "Oak,Moss,-12,2.5\n,x,7\n");
+    QCOMPARE(r.failure, QString());
+    QVERIFY(!db.tIngredients.store().dense());
+    QCOMPARE(r.rows, QStringList({"Oak|Moss|-12|2.5", "~|x|7|~"}));
 }
 
 void TestCsvFormat::listViewTable() {

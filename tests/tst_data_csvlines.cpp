@@ -12,6 +12,10 @@ private slots:
     void lineEnds();
     void fieldCounts_data();
     void fieldCounts();
+    void fieldsAroundScanWindows_data();
+    void fieldsAroundScanWindows();
+    void linesAtTheFileEnd_data();
+    void linesAtTheFileEnd();
     void otherRecordDelimiter();
 };
 
@@ -70,6 +74,14 @@ void TestCsvLines::fieldCounts_data() {
         << QByteArray("\"Oak, moss\"") << "\"Oak| moss\"|~|~|~|~|~|~|~|~|~|~";
     QTest::newRow("blanks belong to the text")
         << QByteArray(" Oak moss , Herb") << " Oak moss | Herb|~|~|~|~|~|~|~|~|~|~";
+    QTest::newRow("type of ten characters")
+        << QByteArray("A,Mushrooms!,1") << "A|Mushrooms!|1|~|~|~|~|~|~|~|~|~";
+    QTest::newRow("type of eleven characters")
+        << QByteArray("A,Mushrooms!!,1") << "A|Mushrooms!|1|~|~|~|~|~|~|~|~|~";
+    QTest::newRow("long name, empty type and coordinates")
+        << QByteArray(40, 'n') + ",,,,5" << QString(30, 'n') + "|~|~|~|5|~|~|~|~|~|~|~";
+    QTest::newRow("empty name, long type") << QByteArray(",") + QByteArray(20, 't') + ",,2.5"
+                                           << "~|" + QString(10, 't') + "|~|2.5|~|~|~|~|~|~|~|~";
     QTest::newRow("file version after data is data")
         << QByteArray("A,Herb\n@@FILE VERSION@@,251") << "@@FILE VERSION@@|251|~|~|~|~|~|~|~|~|~|~";
 }
@@ -82,13 +94,72 @@ void TestCsvLines::fieldCounts() {
     QCOMPARE(r.rows.last(), record);
 }
 
-// A record delimiter that is not a line end also ends a field, and the read goes on past it.
+// Lines are split into fields 64 bytes at a time: with names of every length around that width,
+// each later field starts and ends on both sides of a window's edge, the line ends around the
+// next one, and the name is read over the end of its 30 characters.
+void TestCsvLines::fieldsAroundScanWindows_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("record");
+    const QByteArray rest = ",Herb,-1234.56,0.5,30,-6,11,2147483647,-2147483648,0,-0,99999999";
+    const QString values = "|Herb|-1234.56|0.5|30|-6|11|2147483647|-2147483648|0|0|99999999";
+    for (int length = 26; length <= 72; ++length) {
+        QByteArray name;
+        for (int k = 0; k < length; ++k)
+            name += static_cast<char>('a' + k % 26);
+        QTest::addRow("name of %d", length)
+            << name + rest << QString::fromLatin1(name.left(30)) + values;
+    }
+    // A line of delimiters whose last field lands on each side of the 64th byte.
+    for (int commas = 62; commas <= 66; ++commas)
+        QTest::addRow("%d delimiters then a value", commas) << QByteArray(commas, ',') + "7"
+                                                            << "~|~|~|~|~|~|~|~|~|~|~|~";
+}
+
+void TestCsvLines::fieldsAroundScanWindows() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, record);
+    // Behind a first line, so that the line under test also starts inside the block.
+    const LoadResult r = loadIngredients(fullLine + "\r\n" + line + "\r\n" + fullLine);
+    QCOMPARE(r.failure, QString());
+    QCOMPARE(r.rows, QStringList({fullRecord, record, fullRecord}));
+}
+
+// A last line that ends at the end of the file, with no line end, converted up to its last byte:
+// inside the one block, at the exact end of the first block, and carried across into the next.
+void TestCsvLines::linesAtTheFileEnd_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("last");
+    const QByteArray line = "Ash,Other,1.25,-2,3,4,5,6,7,8,9,-2147483648";
+    const QString record = "Ash|Other|1.25|-2|3|4|5|6|7|8|9|-2147483648";
+    QTest::newRow("small file") << line << record;
+    for (const int overhang : {0, 1, 2, 8, 16, 31, 32, 33, 63, 64}) {
+        const qsizetype padding = 8192 - line.size() + overhang - 1;
+        QTest::addRow("%d bytes into the second block", overhang)
+            << QByteArray(padding, 'x') + "\n" + line << record;
+    }
+    QTest::newRow("number ends the first block")
+        << QByteArray(8192 - line.size() - 1, 'x') + "\n" + line + "\n"
+        << record;
+}
+
+void TestCsvLines::linesAtTheFileEnd() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, last);
+    const LoadResult r = loadIngredients(bytes);
+    QCOMPARE(r.failure, QString());
+    QCOMPARE(r.rows.last(), last);
+}
+
+// A record delimiter that is not a line end also ends a field, and the read goes on past it;
+// fields past the table's are ignored as with the field delimiter.
 void TestCsvLines::otherRecordDelimiter() {
     TSystemDB db;
     db.sfCSV.csvRecordDelimiter = ';';
-    const LoadResult r = loadBytes(db, db.tIngredients, "Ash;Herb,1;2\n", Load::Sequence);
+    const LoadResult r =
+        loadBytes(db, db.tIngredients, "Ash;Herb,1;2\nA;T;1;2;3;4;5;6;7;8;9;10;not a number\n",
+                  Load::Sequence);
     QCOMPARE(r.failure, QString());
-    QCOMPARE(r.rows, QStringList{"Ash|Herb|1|2|~|~|~|~|~|~|~|~"});
+    QCOMPARE(r.rows, QStringList({"Ash|Herb|1|2|~|~|~|~|~|~|~|~", "A|T|1|2|3|4|5|6|7|8|9|10"}));
 }
 
 QTEST_GUILESS_MAIN(TestCsvLines)

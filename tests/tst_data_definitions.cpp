@@ -24,7 +24,9 @@ private slots:
     void definitionFailures_data();
     void definitionFailures();
     void indexDefinitions();
+    void columnMapByDisplayName_data();
     void columnMapByDisplayName();
+    void textOverLaterSlots();
 };
 
 void TestCsvDefinitions::definitions_data() {
@@ -155,15 +157,40 @@ void TestCsvDefinitions::indexDefinitions() {
     QVERIFY(!ix[1].caseInsensitive && !ix[1].unique);
 }
 
+void TestCsvDefinitions::columnMapByDisplayName_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("record");
+    QTest::newRow("later text longer") << QByteArray("first,second,third") << "second|~|third";
+    QTest::newRow("later text shorter") << QByteArray("firstlong,ab,c") << "ab|~|c";
+    QTest::newRow("later text empty") << QByteArray("first,,c") << "first|~|c";
+}
+
 void TestCsvDefinitions::columnMapByDisplayName() {
     // The second field's display label equals the first field's name, ignoring case: both
     // columns go to the first field, the later one winning.
+    QFETCH(QByteArray, line);
+    QFETCH(QString, record);
     TSystemDB db;
     const LoadResult r = loadBytes(db, db.tIngredients,
                                    "@@TABLEDEF START@@\nName=String,9,,,5\nOther=String,9,NAME,,5\n"
-                                   "Third=String,9,,,5\n@@TABLEDEF END@@\nfirst,second,third\n");
+                                   "Third=String,9,,,5\n@@TABLEDEF END@@\n" +
+                                       line + "\n");
     QCOMPARE(r.failure, QString());
-    QCOMPARE(r.rows, QStringList{"second|~|third"});
+    QCOMPARE(r.rows, QStringList{record});
+}
+
+// A short text is stored as 32 bytes, zero past its end, over the slots of the fields after it
+// (here the first 32 bytes after the bitmap reach the end of the row exactly);
+// those fields hold only what their own columns give, also when a field between is calculated.
+void TestCsvDefinitions::textOverLaterSlots() {
+    TSystemDB db;
+    const LoadResult r = loadBytes(
+        db, db.tIngredients,
+        "@@TABLEDEF START@@\nA=String,3,,,5\nB=Integer,0,,,5\nK=Integer,0,,,5,Calculated\n"
+        "C=Float,0,,,5\nD=String,13,,,5\n@@TABLEDEF END@@\n"
+        "abc,5,9,,xyz\na,,9,2.5,longer text here\nabcdef,-1,9,1,d\n");
+    QCOMPARE(r.failure, QString());
+    QCOMPARE(r.rows, QStringList({"abc|5|~|~|xyz", "a|~|~|2.5|longer text h", "abc|-1|~|1|d"}));
 }
 
 QTEST_GUILESS_MAIN(TestCsvDefinitions)

@@ -4,6 +4,7 @@
 #include "CsvFixture.h"
 #include "ProcessMemory.h"
 #include "common/Failure.h"
+#include "data/RowStore.h"
 #include "data/dSystemDB.h"
 
 #include <QTest>
@@ -49,6 +50,40 @@ void fillRecords(MemTable &t, std::size_t count) {
     }
 }
 
+FieldDef fieldDef(const char *name, FieldType type, int size = 0) {
+    FieldDef def;
+    def.name = name;
+    def.type = type;
+    def.size = size;
+    return def;
+}
+
+// Two positions and the integer fields for their rounded values, then a field of each other
+// kind the rounding may be pointed at.
+std::vector<FieldDef> roundingFields() {
+    return {fieldDef("X", FieldType::Float),     fieldDef("Y", FieldType::Float),
+            fieldDef("RX", FieldType::Integer),  fieldDef("RY", FieldType::Integer),
+            fieldDef("S", FieldType::SmallInt),  fieldDef("F", FieldType::Float),
+            fieldDef("T", FieldType::String, 10)};
+}
+
+// Appends a record with the given positions; "" leaves one empty.
+void appendPosition(MemTable &t, const QString &x, const QString &y) {
+    t.append();
+    if (!x.isEmpty())
+        t.fieldByName("X").setFloat(x.toDouble());
+    if (!y.isEmpty())
+        t.fieldByName("Y").setFloat(y.toDouble());
+    if (x.isEmpty() && y.isEmpty())
+        t.fieldByName("T").setString("kept");
+    t.post();
+}
+
+QString storedText(MemTable &t, std::size_t row, const char *name) {
+    const Field f = t.fieldByName(name);
+    return f.isNull(row) ? QStringLiteral("~") : QString::fromStdString(f.asString(row));
+}
+
 } // namespace
 
 class TestMemTable : public QObject {
@@ -72,6 +107,13 @@ private slots:
     void setStringConverts();
     void stringView_data();
     void stringView();
+    void storeRounded_data();
+    void storeRounded();
+    void storeRoundedDeclines_data();
+    void storeRoundedDeclines();
+    void snapshotKeepsRows_data();
+    void snapshotKeepsRows();
+    void loadAfterSnapshot();
 };
 
 void TestMemTable::cursor() {
@@ -442,6 +484,322 @@ void TestMemTable::stringView() {
     QCOMPARE(buffer == "untouched", inPlace);
     if (!inPlace)
         QCOMPARE(static_cast<const void *>(view.data()), static_cast<const void *>(buffer.data()));
+}
+
+void TestMemTable::storeRounded_data() {
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("y");
+    QTest::addColumn<int>("done");
+    QTest::addColumn<QString>("rx");
+    QTest::addColumn<QString>("ry");
+
+    QTest::newRow("halves to the even neighbour") << "12.5"
+                                                  << "-6.5" << 3 << "12"
+                                                  << "-6";
+    QTest::newRow("halves away from zero") << "13.5"
+                                           << "-7.5" << 3 << "14"
+                                           << "-8";
+    QTest::newRow("nearest") << "2.49"
+                             << "-2.51" << 3 << "2"
+                             << "-3";
+    QTest::newRow("halves next to zero") << "0.5"
+                                         << "-0.5" << 3 << "0"
+                                         << "0";
+    QTest::newRow("largest below half") << "0.49999999999999994"
+                                        << "-1.4999999999999998" << 3 << "0"
+                                        << "-1";
+    QTest::newRow("empty rounds to 0") << ""
+                                       << "" << 3 << "0"
+                                       << "0";
+    QTest::newRow("next to the limits") << "2147483646.5"
+                                        << "-2147483647.5" << 3 << "2147483646"
+                                        << "-2147483648";
+    QTest::newRow("at the limits") << "2147483647.4999998"
+                                   << "-2147483648.5" << 3 << "2147483647"
+                                   << "-2147483648";
+    QTest::newRow("x rounds past the upper limit") << "2147483647.5"
+                                                   << "1" << 1 << "~"
+                                                   << "~";
+    QTest::newRow("y rounds past the lower limit") << "1"
+                                                   << "-2147483648.5000005" << 1 << "~"
+                                                   << "~";
+    // The record whose value does not fit is left whole, its first value too, for the caller.
+    QTest::newRow("x beyond 32 bits") << "3e9"
+                                      << "1" << 1 << "~"
+                                      << "~";
+    QTest::newRow("y beyond 32 bits") << "1"
+                                      << "-3e9" << 1 << "~"
+                                      << "~";
+    QTest::newRow("beyond any integer") << "1e300"
+                                        << "1" << 1 << "~"
+                                        << "~";
+    QTest::newRow("not a number") << "nan"
+                                  << "1" << 1 << "~"
+                                  << "~";
+}
+
+// The tested record between two plain ones; the cursor stays, the records stay browsable.
+void TestMemTable::storeRounded() {
+    QFETCH(QString, x);
+    QFETCH(QString, y);
+    QFETCH(int, done);
+    QFETCH(QString, rx);
+    QFETCH(QString, ry);
+
+    MemTable t("t", roundingFields());
+    t.open();
+    appendPosition(t, "1.5", "-2.5");
+    appendPosition(t, x, y);
+    appendPosition(t, "7.5", "0.4");
+    t.moveTo(1);
+
+    QCOMPARE(t.storeRounded({0, 2}, {1, 3}), std::size_t(done));
+    QCOMPARE(storedText(t, 0, "RX") + ' ' + storedText(t, 0, "RY"), QStringLiteral("2 -2"));
+    QCOMPARE(storedText(t, 1, "RX"), rx);
+    QCOMPARE(storedText(t, 1, "RY"), ry);
+    QCOMPARE(storedText(t, 2, "RX") + ' ' + storedText(t, 2, "RY"),
+             done == 3 ? QStringLiteral("8 0") : QStringLiteral("~ ~"));
+    // the other fields as they were
+    QCOMPARE(storedText(t, 1, "T"), x.isEmpty() ? QStringLiteral("kept") : QStringLiteral("~"));
+    QCOMPARE(storedText(t, 2, "S"), QStringLiteral("~"));
+    QCOMPARE(t.recNo(), std::size_t(1));
+    t.edit(); // still browsing: a record can be edited and posted
+    t.post();
+}
+
+void TestMemTable::storeRoundedDeclines_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("state");
+
+    QTest::newRow("into a small integer") << 0 << 4 << "browse";
+    QTest::newRow("into a float") << 0 << 5 << "browse";
+    QTest::newRow("into a text") << 0 << 6 << "browse";
+    QTest::newRow("from an integer") << 2 << 3 << "browse";
+    QTest::newRow("from a text") << 6 << 3 << "browse";
+    QTest::newRow("no such field") << 0 << 7 << "browse";
+    QTest::newRow("no field") << -1 << 3 << "browse";
+    QTest::newRow("a record being edited") << 0 << 2 << "edit";
+    QTest::newRow("a record being inserted") << 0 << 2 << "insert";
+    QTest::newRow("closed") << 0 << 2 << "closed";
+}
+
+// Any rounding the pass cannot store as the field's own setter would is left to the caller whole.
+void TestMemTable::storeRoundedDeclines() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, state);
+
+    MemTable t("t", roundingFields());
+    t.open();
+    for (int i = 0; i < 3; ++i) {
+        appendPosition(t, "1.5", "2.5");
+        t.edit();
+        t.fieldByName("S").setInteger(5);
+        t.fieldByName("T").setString("text");
+        t.post();
+    }
+    if (state == "edit")
+        t.edit();
+    else if (state == "insert")
+        t.append();
+    else if (state == "closed")
+        t.close();
+
+    QCOMPARE(t.storeRounded({1, 3}, {from, to}), std::size_t(0));
+    if (state == "closed")
+        return;
+    if (state == "insert")
+        t.cancel();
+    for (std::size_t r = 0; r < 3; ++r) {
+        QCOMPARE(storedText(t, r, "RX") + ' ' + storedText(t, r, "RY"), QStringLiteral("~ ~"));
+        QCOMPARE(storedText(t, r, "S") + ' ' + storedText(t, r, "F") + ' ' + storedText(t, r, "T"),
+                 QStringLiteral("5 ~ text"));
+    }
+}
+
+namespace {
+
+enum class Write {
+    Reload,
+    Empty,
+    EditText,
+    ClearNumber,
+    Append,
+    CancelledInsert,
+    CancelledEdit,
+    // begun before the snapshot, cancelled after it
+    InsertInSnapshotCancelled,
+    EditInSnapshotCancelled
+};
+
+FieldDef fieldDef(std::string name, FieldType type, int size) {
+    FieldDef d;
+    d.name = std::move(name);
+    d.type = type;
+    d.size = size;
+    return d;
+}
+
+std::string snapshotName(std::size_t i) {
+    return "name " + std::to_string(i);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Write)
+
+void TestMemTable::snapshotKeepsRows_data() {
+    QTest::addColumn<int>("textSize");
+    QTest::addColumn<int>("extraFields");
+    QTest::addColumn<Write>("write");
+    const struct {
+        const char *name;
+        int textSize, extraFields;
+    } layouts[] = {{"inline texts", 20, 0},
+                   {"texts in the side store", 1000, 0},
+                   {"wide record kept sparse", 20, 40}};
+    const struct {
+        const char *name;
+        Write write;
+    } writes[] = {{"reload", Write::Reload},
+                  {"empty", Write::Empty},
+                  {"edit a text", Write::EditText},
+                  {"clear a number", Write::ClearNumber},
+                  {"append", Write::Append},
+                  {"cancelled insert", Write::CancelledInsert},
+                  {"cancelled edit", Write::CancelledEdit},
+                  {"insert in the snapshot cancelled", Write::InsertInSnapshotCancelled},
+                  {"edit in the snapshot cancelled", Write::EditInSnapshotCancelled}};
+    for (const auto &layout : layouts)
+        for (const auto &w : writes)
+            QTest::addRow("%s: %s", layout.name, w.name)
+                << layout.textSize << layout.extraFields << w.write;
+}
+
+// A snapshot keeps the rows it was taken of, whatever the table does next; the table reads what
+// it did. Enough records for pages carved from slabs, which a copy must take over too.
+void TestMemTable::snapshotKeepsRows() {
+    QFETCH(int, textSize);
+    QFETCH(int, extraFields);
+    QFETCH(Write, write);
+    std::vector<FieldDef> defs = {fieldDef("A", FieldType::String, textSize),
+                                  fieldDef("N", FieldType::Integer, 0)};
+    for (int i = 0; i < extraFields; ++i)
+        defs.push_back(fieldDef(std::string("X").append(std::to_string(i)), FieldType::String, 20));
+    MemTable t("tTest", defs);
+    t.open();
+    constexpr std::size_t count = 20'000;
+    constexpr std::size_t written = count - 2;
+    for (std::size_t i = 0; i < count; ++i) {
+        t.append();
+        t.field(0).setString(snapshotName(i));
+        t.field(1).setInteger(static_cast<std::int64_t>(i));
+        t.post();
+    }
+    const auto appendNew = [&t] {
+        t.append();
+        t.field(0).setString("new");
+        t.post();
+    };
+    const std::size_t memory = t.memoryUsage();
+    t.moveTo(written);
+    const bool inserted = write == Write::InsertInSnapshotCancelled;
+    const bool edited = write == Write::EditInSnapshotCancelled;
+    if (inserted)
+        t.append();
+    if (edited)
+        t.edit();
+    if (inserted || edited)
+        t.field(0).setString("new");
+    const std::shared_ptr<const RowStore> snapshot = t.snapshot();
+    QCOMPARE(t.snapshot(), snapshot); // the table has not changed
+
+    switch (write) {
+    case Write::InsertInSnapshotCancelled:
+    case Write::EditInSnapshotCancelled:
+        t.cancel();
+        break;
+    case Write::Reload:
+        t.close();
+        t.open();
+        appendNew();
+        break;
+    case Write::Empty:
+        t.empty();
+        appendNew();
+        break;
+    case Write::EditText:
+        t.edit();
+        t.field(0).setString("new");
+        t.post();
+        break;
+    case Write::ClearNumber:
+        t.edit();
+        t.field(1).clear();
+        t.post();
+        break;
+    case Write::Append:
+        appendNew();
+        break;
+    case Write::CancelledInsert:
+        t.append();
+        t.field(0).setString("new");
+        t.cancel();
+        break;
+    case Write::CancelledEdit:
+        t.edit();
+        t.field(0).setString("new");
+        t.field(1).clear();
+        t.cancel();
+        break;
+    }
+
+    QCOMPARE(snapshot->count(), inserted ? count + 1 : count);
+    for (const std::size_t r : {std::size_t(0), written, count - 1}) {
+        const std::string name = edited && r == written ? "new" : snapshotName(r);
+        QCOMPARE(snapshot->raw(r, 0), std::optional<std::string_view>(name));
+        QCOMPARE(storedInteger(defs[1], snapshot->raw(r, 1)), static_cast<std::int32_t>(r));
+    }
+    if (inserted)
+        QCOMPARE(snapshot->raw(count, 0), std::optional<std::string_view>("new"));
+    const std::shared_ptr<const RowStore> now = t.snapshot();
+    const bool reloaded = write == Write::Reload || write == Write::Empty;
+    QVERIFY(now != snapshot);
+    QCOMPARE(now->count(), reloaded ? 1 : write == Write::Append ? count + 1 : count);
+    QCOMPARE(t.recordCount(), now->count());
+    if (reloaded) {
+        QCOMPARE(t.field(0).asString(0), std::string("new"));
+        QVERIFY2(t.memoryUsage() < memory / 100, QByteArray::number(qulonglong(t.memoryUsage())));
+        return;
+    }
+    // The table's own copy holds every row, the written one as written.
+    const bool textWritten = write == Write::EditText;
+    const bool numberCleared = write == Write::ClearNumber;
+    QCOMPARE(t.field(0).asString(0), snapshotName(0));
+    QCOMPARE(t.field(1).asInteger(count - 1), static_cast<std::int32_t>(count - 1));
+    QCOMPARE(t.field(0).asString(written), textWritten ? "new" : snapshotName(written));
+    QCOMPARE(t.field(1).isNull(written), numberCleared);
+    if (write == Write::Append)
+        QCOMPARE(t.field(0).asString(count), std::string("new"));
+    // The copy is counted as the table's, about as large as the rows it copied.
+    QVERIFY2(t.memoryUsage() >= memory / 2 && t.memoryUsage() <= memory * 3 / 2,
+             QByteArray::number(qulonglong(t.memoryUsage())));
+}
+
+// The reader stores most values straight into the row it inserts and some through the fields: both
+// reach the table's own rows, not the snapshot's.
+void TestMemTable::loadAfterSnapshot() {
+    TSystemDB db;
+    MemTable &t = db.tIngredients;
+    t.open();
+    QVERIFY(loadBytes(db, t, fullLine + "\n").failure.isEmpty());
+    const std::shared_ptr<const RowStore> snapshot = t.snapshot();
+    // a name with "%" takes the field's path, the numbers after it the direct one
+    const LoadResult appended = loadBytes(db, t, "Moss 100%,Herb,5,6,7,8,9,10,11,12,13,14\n");
+    QCOMPARE(appended.failure, QString());
+    QCOMPARE(appended.rows, QStringList({fullRecord, "Moss 100%|Herb|5|6|7|8|9|10|11|12|13|14"}));
+    QCOMPARE(snapshot->count(), std::size_t(1));
 }
 
 QTEST_GUILESS_MAIN(TestMemTable)

@@ -1,12 +1,18 @@
 // The number grammars and the text conversions of field values, through the real reader.
 
 #include "CsvFixture.h"
+#include "data/PlainNumber.h"
+#include "data/TextValue.h"
 
 #include <QLocale>
 #include <QTest>
 
+#include <bit>
 #include <charconv>
+#include <climits>
 #include <clocale>
+#include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,6 +62,7 @@ private slots:
     void floatTextIsNearestDouble();
     void integerConversion_data();
     void integerConversion();
+    void plainNumbersAgreeWithTheGrammar();
     void textConversion_data();
     void textConversion();
     void regionalSettings();
@@ -88,6 +95,23 @@ void TestTextValue::floatConversion_data() {
     QTest::newRow("blanks only") << QByteArray("   ") << 0.0 << false;
     QTest::newRow("hexadecimal") << QByteArray("0x10") << 0.0 << false;
     QTest::newRow("overflow") << QByteArray("1e400") << 0.0 << false;
+    // Plain decimals take a shorter path up to eight digits on either side of the point and
+    // fifteen in all; the general conversion on either side of those limits must agree.
+    QTest::newRow("catalogue coordinate") << QByteArray("-1234.56") << -1234.56 << true;
+    QTest::newRow("negative zero") << QByteArray("-0.00") << -0.0 << true;
+    QTest::newRow("eight and seven digits")
+        << QByteArray("12345678.1234567") << 12345678.1234567 << true;
+    QTest::newRow("eight and eight digits")
+        << QByteArray("12345678.12345678") << 12345678.12345678 << true;
+    QTest::newRow("nine whole digits") << QByteArray("123456789.5") << 123456789.5 << true;
+    QTest::newRow("nine fraction digits") << QByteArray("0.123456789") << 0.123456789 << true;
+    QTest::newRow("sign and point only") << QByteArray("-.") << -0.0 << true;
+    QTest::newRow("two points") << QByteArray("1..5") << 0.0 << false;
+    QTest::newRow("colon after a digit") << QByteArray("12:5") << 0.0 << false;
+    QTest::newRow("slash before a digit") << QByteArray("/12.5") << 0.0 << false;
+    QTest::newRow("byte above ASCII") << QByteArray("12.5\xB9") << 0.0 << false;
+    QTest::newRow("sixteen characters, not a number")
+        << QByteArray("1234567.1234567x") << 0.0 << false;
 }
 
 void TestTextValue::floatConversion() {
@@ -105,7 +129,9 @@ void TestTextValue::floatConversion() {
     }
     QCOMPARE(r.failure, QString());
     db.tIngredients.first();
-    QCOMPARE(db.tIngredients.fieldByName("HerbX").asFloat(), value);
+    const double stored = db.tIngredients.fieldByName("HerbX").asFloat();
+    QCOMPARE(stored, value);
+    QCOMPARE(std::signbit(stored), std::signbit(value));
 }
 
 void TestTextValue::floatTextIsNearestDouble() {
@@ -173,6 +199,20 @@ void TestTextValue::integerConversion_data() {
     QTest::newRow("prefix only") << QByteArray("$") << 0 << false;
     QTest::newRow("sign only") << QByteArray("-") << 0 << false;
     QTest::newRow("blank inside") << QByteArray("1 2") << 0 << false;
+    // Up to ten decimal digits take a shorter path, eight digits at a time.
+    QTest::newRow("negative zero") << QByteArray("-0") << 0 << true;
+    QTest::newRow("eight digits") << QByteArray("12345678") << 12345678 << true;
+    QTest::newRow("nine digits") << QByteArray("-123456789") << -123456789 << true;
+    QTest::newRow("ten digits") << QByteArray("1234567890") << 1234567890 << true;
+    QTest::newRow("eleven digits with leading zeros") << QByteArray("00000000042") << 42 << true;
+    QTest::newRow("ten nines") << QByteArray("9999999999") << 0 << false;
+    QTest::newRow("32-bit unsigned largest") << QByteArray("4294967295") << 0 << false;
+    QTest::newRow("colon after a digit") << QByteArray("1:") << 0 << false;
+    QTest::newRow("slash before a digit") << QByteArray("/1") << 0 << false;
+    QTest::newRow("letter among eight") << QByteArray("1234a678") << 0 << false;
+    QTest::newRow("letter among ten") << QByteArray("12345678a0") << 0 << false;
+    QTest::newRow("byte above ASCII") << QByteArray("1\xB9") << 0 << false;
+    QTest::newRow("minus after digits") << QByteArray("12-") << 0 << false;
 }
 
 void TestTextValue::integerConversion() {
@@ -194,6 +234,79 @@ void TestTextValue::integerConversion() {
     QCOMPARE(db.tIngredients.fieldByName("HerbStr").asString(), std::to_string(value));
 }
 
+// The short conversions of plain numbers either decline a text or give what the general
+// grammar gives, and they take every plain text they are meant for. Every text of up to three
+// characters, and random longer ones, over characters at and around the grammar's edges; each
+// text is followed by digits that are not part of it.
+void TestTextValue::plainNumbersAgreeWithTheGrammar() {
+    const std::string alphabet = std::string("0123456789-+. :/eE$x\xB9") + '\0';
+    std::vector<std::string> texts;
+    std::string text;
+    const std::function<void(std::size_t)> every = [&](std::size_t length) {
+        if (text.size() == length) {
+            texts.push_back(text);
+            return;
+        }
+        for (const char c : alphabet) {
+            text += c;
+            every(length);
+            text.pop_back();
+        }
+    };
+    for (std::size_t length = 1; length <= 3; ++length)
+        every(length);
+    std::mt19937 rng(11);
+    const auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n)(rng);
+    };
+    for (int n = 0; n < 200'000; ++n) {
+        std::string t = pick(3) == 0 ? "-" : "";
+        for (std::size_t k = pick(18); k > 0; --k)
+            t += pick(12) == 0 ? alphabet[pick(alphabet.size() - 1)]
+                               : static_cast<char>('0' + pick(9));
+        if (!t.empty())
+            texts.push_back(t);
+    }
+    const auto isPlainInteger = [](const std::string &t) {
+        const std::size_t digits = t.size() - (t[0] == '-');
+        return digits >= 1 && digits <= 10 &&
+               t.find_first_not_of("0123456789", t[0] == '-') == std::string::npos;
+    };
+    const auto isPlainDecimal = [](const std::string &t) {
+        const std::size_t sign = t[0] == '-';
+        const std::size_t point = t.find('.', sign);
+        const std::size_t whole = (point == std::string::npos ? t.size() : point) - sign;
+        const std::size_t fraction = point == std::string::npos ? 0 : t.size() - point - 1;
+        return whole <= 8 && fraction <= 8 && whole + fraction >= 1 && whole + fraction <= 15 &&
+               t.find_first_not_of("0123456789.", sign) == std::string::npos &&
+               t.find('.', point == std::string::npos ? t.size() : point + 1) == std::string::npos;
+    };
+    for (const std::string &t : texts) {
+        const std::string padded = t + std::string(64, '7');
+        const char *begin = padded.data();
+        const char *end = begin + t.size();
+
+        std::int32_t fast = 0;
+        std::int64_t general = 0;
+        const bool generalOk =
+            parseIntegerText(t, general) && general >= INT32_MIN && general <= INT32_MAX;
+        if (plain::int32(begin, end, fast))
+            QVERIFY2(generalOk && fast == general, t.c_str());
+        else
+            QVERIFY2(!(isPlainInteger(t) && generalOk), t.c_str());
+
+        double fastValue = 0;
+        double generalValue = 0;
+        const bool generalFloat = parseFloatText(t, generalValue);
+        if (plain::decimal(begin, end, fastValue))
+            QVERIFY2(generalFloat && std::bit_cast<std::uint64_t>(fastValue) ==
+                                         std::bit_cast<std::uint64_t>(generalValue),
+                     t.c_str());
+        else
+            QVERIFY2(!isPlainDecimal(t), t.c_str());
+    }
+}
+
 void TestTextValue::textConversion_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("stored");
@@ -204,6 +317,15 @@ void TestTextValue::textConversion_data() {
     QTest::newRow("percent last") << QByteArray("ab%") << QByteArray("ab%");
     QTest::newRow("cut after decoding") << QByteArray(68, '%') << QByteArray(30, '%');
     QTest::newRow("leading blank kept") << QByteArray(" Herb") << QByteArray(" Herb");
+    // Names go straight into the row up to 30 characters; one "%" within them takes the
+    // decoding path, one past them does not matter.
+    QTest::newRow("thirty characters") << QByteArray(30, 'n') << QByteArray(30, 'n');
+    QTest::newRow("thirty-one characters") << QByteArray(31, 'n') << QByteArray(30, 'n');
+    QTest::newRow("thirty-three characters") << QByteArray(33, 'n') << QByteArray(30, 'n');
+    QTest::newRow("percent as the thirtieth character")
+        << QByteArray(29, 'n') + "%%" << QByteArray(29, 'n') + "%";
+    QTest::newRow("percent past the thirtieth character")
+        << QByteArray(30, 'n') + "%n" << QByteArray(30, 'n');
 }
 
 void TestTextValue::textConversion() {

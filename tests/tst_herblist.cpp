@@ -18,6 +18,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
+
+#include <map>
 
 namespace {
 
@@ -73,6 +76,7 @@ private slots:
     void rounding();
     void roundingBeyondIntegers_data();
     void roundingBeyondIntegers();
+    void failureOpensOnItsRecord();
     void typePicture_data();
     void typePicture();
     void legendPictures();
@@ -83,6 +87,10 @@ private slots:
     void rowTexts();
     void sixteenRowsFirstCurrent();
     void keyboardMovesTheRecord();
+    void scrolling_data();
+    void scrolling();
+    void scrollRange_data();
+    void scrollRange();
     void reopeningReadsNothing();
 
 private:
@@ -198,6 +206,9 @@ void TestHerbList::rounding_data() {
                                             << "0";
     QTest::newRow("halves next to zero") << QByteArray("-0.5") << QByteArray("1.5") << "0"
                                          << "2";
+    QTest::newRow("the integer limits")
+        << QByteArray("2147483647.4") << QByteArray("-2147483648.5") << "2147483647"
+        << "-2147483648";
 }
 
 void TestHerbList::rounding() {
@@ -216,25 +227,38 @@ void TestHerbList::rounding() {
     QCOMPARE(cell(view, 1, HerbListModel::RoundX), xPos);
     QCOMPARE(cell(view, 1, HerbListModel::RoundY), yPos);
     QCOMPARE(cell(view, 0, HerbListModel::RoundX), QStringLiteral("1"));
+    QCOMPARE(cell(view, 2, HerbListModel::RoundX), QStringLiteral("1"));
     QCOMPARE(cell(view, 2, HerbListModel::Per), QStringLiteral("7"));
     QCOMPARE(view.tIngredients.recNo(), std::size_t(0)); // the list opens at its top
 }
 
 void TestHerbList::roundingBeyondIntegers_data() {
     QTest::addColumn<QByteArray>("x");
+    QTest::addColumn<QByteArray>("y");
     QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("xPos");
 
-    QTest::newRow("beyond 32 bits") << QByteArray("3e9") << "3000000000 is not a valid value";
-    QTest::newRow("beyond any integer") << QByteArray("1e300") << "Invalid floating point";
+    QTest::newRow("beyond 32 bits")
+        << QByteArray("3e9") << QByteArray("2") << "3000000000 is not a valid value"
+        << "";
+    QTest::newRow("beyond any integer")
+        << QByteArray("1e300") << QByteArray("2") << "Invalid floating point"
+        << "";
+    QTest::newRow("y beyond 32 bits, x kept")
+        << QByteArray("4.5") << QByteArray("-3e9") << "-3000000000 is not a valid value"
+        << "4";
 }
 
-// A position no integer field can hold is reported; the records before it keep their values.
+// A position no integer field can hold is reported; the records before it keep their values, and
+// so does the position rounded before it.
 void TestHerbList::roundingBeyondIntegers() {
     QFETCH(QByteArray, x);
+    QFETCH(QByteArray, y);
     QFETCH(QString, failure);
+    QFETCH(QString, xPos);
 
     const QByteArray text = catalogueLine("First", "Herb", "7.5") +
-                            catalogueLine("Far", "Fish", x) + catalogueLine("Last", "Other");
+                            catalogueLine("Far", "Fish", x, y) + catalogueLine("Last", "Other");
     CatalogueFolder folder(&text);
     TSystemDB db;
     THerbList view(db);
@@ -243,7 +267,28 @@ void TestHerbList::roundingBeyondIntegers() {
     m_failures.messages.clear();
     QCOMPARE(names(view), (QStringList{"First", "Far", "Last"}));
     QCOMPARE(cell(view, 0, HerbListModel::RoundX), QStringLiteral("8"));
+    QCOMPARE(cell(view, 1, HerbListModel::RoundX), xPos);
+    QCOMPARE(cell(view, 1, HerbListModel::RoundY), QString());
     QCOMPARE(cell(view, 2, HerbListModel::RoundX), QString());
+}
+
+// The list opens on the record the rounding stopped at, in sight, though it is not on the first
+// page.
+void TestHerbList::failureOpensOnItsRecord() {
+    QByteArray text = catalogue(30) + catalogueLine("Far", "Fish", "3e9") + catalogue(9);
+    CatalogueFolder folder(&text);
+    TSystemDB db;
+    THerbList view(db);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(m_failures.messages.size(), 1);
+    m_failures.messages.clear();
+    CtrlGrid *grid = view.DBCtrlGrid1;
+    QCOMPARE(grid->currentIndex().row(), 30);
+    QCOMPARE(view.tIngredients.recNo(), std::size_t(30));
+    QCOMPARE(grid->verticalScrollBar()->value(), 15); // at the bottom of the rows in sight
+    QCOMPARE(cell(view, 29, HerbListModel::RoundX), QStringLiteral("29"));
+    QCOMPARE(cell(view, 31, HerbListModel::RoundX), QString());
 }
 
 void TestHerbList::typePicture_data() {
@@ -498,6 +543,118 @@ void TestHerbList::keyboardMovesTheRecord() {
     const QImage shown = grid->viewport()->grab().toImage();
     QCOMPARE(shown.pixelColor(panelPoint(15)), SkyBlue); // the last record, at the bottom
     QCOMPARE(shown.pixelColor(panelPoint(14)), QColor(Qt::white));
+}
+
+void TestHerbList::scrolling_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<QString>("action"); // a key, or where scrollTo puts the row
+    QTest::addColumn<int>("newRow");
+    QTest::addColumn<int>("newTop");
+
+    QTest::newRow("down from the bottom row scrolls one") << 15 << 0 << "Down" << 16 << 1;
+    QTest::newRow("up from the top row scrolls one") << 20 << 20 << "Up" << 19 << 19;
+    QTest::newRow("page down: fifteen on, at the bottom") << 5 << 0 << "PageDown" << 20 << 5;
+    QTest::newRow("page down stops at the last") << 90 << 84 << "PageDown" << 99 << 84;
+    QTest::newRow("page up: fifteen back, at the top") << 50 << 40 << "PageUp" << 35 << 35;
+    QTest::newRow("page up from out of sight below") << 39 << 0 << "PageUp" << 24 << 9;
+    QTest::newRow("page up stops at the first") << 10 << 0 << "PageUp" << 0 << 0;
+    QTest::newRow("end") << 0 << 0 << "End" << 99 << 84;
+    QTest::newRow("home") << 50 << 40 << "Home" << 0 << 0;
+    QTest::newRow("left keeps the row") << 7 << 3 << "Left" << 7 << 3;
+    QTest::newRow("in sight stays") << 30 << 20 << "EnsureVisible" << 30 << 20;
+    QTest::newRow("above comes in at the top") << 30 << 40 << "EnsureVisible" << 30 << 30;
+    QTest::newRow("below comes in at the bottom") << 30 << 0 << "EnsureVisible" << 30 << 15;
+    QTest::newRow("at the centre") << 50 << 0 << "PositionAtCenter" << 50 << 42;
+    QTest::newRow("at the bottom") << 50 << 0 << "PositionAtBottom" << 50 << 35;
+    QTest::newRow("at the top, as far as it goes") << 95 << 0 << "PositionAtTop" << 95 << 84;
+    QTest::newRow("near the top, at the bottom") << 3 << 20 << "PositionAtBottom" << 3 << 0;
+}
+
+// The current row and the top row of a list of 100 after a key or a scroll to the current row.
+void TestHerbList::scrolling() {
+    QFETCH(int, row);
+    QFETCH(int, top);
+    QFETCH(QString, action);
+    QFETCH(int, newRow);
+    QFETCH(int, newTop);
+
+    const QByteArray text = catalogue(100);
+    CatalogueFolder folder(&text);
+    TSystemDB db;
+    THerbList view(db);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    CtrlGrid *grid = view.DBCtrlGrid1;
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(row, 0));
+    grid->verticalScrollBar()->setValue(top);
+
+    const std::map<QString, Qt::Key> keys{
+        {"Down", Qt::Key_Down},     {"Up", Qt::Key_Up},   {"PageDown", Qt::Key_PageDown},
+        {"PageUp", Qt::Key_PageUp}, {"End", Qt::Key_End}, {"Home", Qt::Key_Home},
+        {"Left", Qt::Key_Left}};
+    const std::map<QString, QAbstractItemView::ScrollHint> hints{
+        {"EnsureVisible", QAbstractItemView::EnsureVisible},
+        {"PositionAtCenter", QAbstractItemView::PositionAtCenter},
+        {"PositionAtBottom", QAbstractItemView::PositionAtBottom},
+        {"PositionAtTop", QAbstractItemView::PositionAtTop}};
+    if (keys.count(action))
+        QTest::keyClick(grid, keys.at(action));
+    else
+        grid->scrollTo(grid->currentIndex(), hints.at(action));
+    QCOMPARE(grid->currentIndex().row(), newRow);
+    QCOMPARE(grid->verticalScrollBar()->value(), newTop);
+    // the top panel shows the top row
+    QCOMPARE(grid->indexAt(QPoint(5, 0)).row(), newTop);
+    QCOMPARE(grid->visualRect(grid->currentIndex()), QRect(0, (newRow - newTop) * 30, 774, 30));
+    const QImage shown = grid->viewport()->grab().toImage();
+    if (newRow >= newTop && newRow < newTop + 16)
+        QCOMPARE(shown.pixelColor(panelPoint(newRow - newTop)), SkyBlue);
+}
+
+void TestHerbList::scrollRange_data() {
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("pageStep");
+
+    // While every row fits, the page holds one more than there are rows.
+    QTest::newRow("one") << 1 << 0 << 2;
+    QTest::newRow("all fit") << 16 << 0 << 17;
+    QTest::newRow("one more than fit") << 17 << 1 << 16;
+    QTest::newRow("a thousand") << 1000 << 984 << 16;
+}
+
+// The scroll bar steps a row at a time and reaches the last record; the wheel scrolls three rows.
+void TestHerbList::scrollRange() {
+    QFETCH(int, records);
+    QFETCH(int, maximum);
+    QFETCH(int, pageStep);
+
+    const QByteArray text = catalogue(records);
+    CatalogueFolder folder(&text);
+    TSystemDB db;
+    THerbList view(db);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QScrollBar *bar = view.DBCtrlGrid1->verticalScrollBar();
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), maximum);
+    QCOMPARE(bar->pageStep(), pageStep);
+    QCOMPARE(bar->singleStep(), 1);
+
+    const QPoint at(100, 100);
+    QWheelEvent wheel(at, view.DBCtrlGrid1->viewport()->mapToGlobal(at), {}, {0, -120},
+                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.DBCtrlGrid1->viewport(), &wheel);
+    QCOMPARE(bar->value(), std::min(3, maximum));
+    bar->setValue(maximum);
+    const int bottom = records - 1 - maximum; // where the last record shows
+    QCOMPARE(view.DBCtrlGrid1->indexAt(panelPoint(bottom)).row(), records - 1);
+    // its panel is drawn, down to its lower edge
+    const QImage shown = view.DBCtrlGrid1->viewport()->grab().toImage();
+    QCOMPARE(shown.pixelColor(100, bottom * 30 + 28).rgb(),
+             view.DBCtrlGrid1->palette().color(QPalette::Dark).rgb());
 }
 
 // Closing hides the view; opening it again shows the same rows without reading the file.

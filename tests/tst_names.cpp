@@ -45,7 +45,10 @@ class TestNames : public QObject {
 private slots:
     void cleanup();
     void clearAndFill();
+    void heldOnceForBothViews_data();
     void heldOnceForBothViews();
+    void namesAddedAfterASearchAreSearched();
+    void appendingAfterNamesInPlace();
     void eachViewKeepsItsCatalogue_data();
     void eachViewKeepsItsCatalogue();
 
@@ -98,15 +101,63 @@ void TestNames::clearAndFill() {
 }
 
 // Views made from the same catalogue show the same names from one store.
+void TestNames::heldOnceForBothViews_data() {
+    QTest::addColumn<bool>("textPositions");
+    QTest::newRow("read in place") << false;
+    // a read of the positions could fail, so the views walk the table and pack the names
+    QTest::newRow("walked, positions as text") << true;
+}
+
 void TestNames::heldOnceForBothViews() {
+    QFETCH(bool, textPositions);
     TSystemDB db;
+    if (textPositions) {
+        std::vector<FieldDef> fields = TSystemDB::ingredientFields();
+        for (FieldDef &field : fields)
+            if (field.name == "HerbX" || field.name == "HerbY")
+                field.type = FieldType::String;
+        db.tIngredients.setFieldDefs(fields);
+    }
     fill(db.tIngredients, {"Ash", "Moss", "Oak"});
     TRecipeStats recipe(db);
     TCalculate calculator(db);
+    QCOMPARE(recipe.names().names().inPlace(), !textPositions);
     QCOMPARE(&calculatorNames(calculator).names(), &recipe.names().names());
     QCOMPARE(items(*recipe.cbIngredient[13], 1), items(*calculator.cbIngredient2));
     QCOMPARE(recipe.cbBase[0]->itemText(0), QStringLiteral("Not Used"));
     QCOMPARE(calculator.cbIngredient1->itemText(0), QStringLiteral("Ash"));
+}
+
+// The names that are not ASCII are found on a search, also those appended after the last one.
+void TestNames::namesAddedAfterASearchAreSearched() {
+    HerbNameModel model;
+    model.clear();
+    model.append("Ash");
+    model.append("\xc3\x89pine"); // Épine
+    NameFilterModel search(model);
+    search.setSearch(QStringLiteral("epine"));
+    QCOMPARE(search.matchCount(), 1);
+    model.append("Moss");
+    model.append("\xc3\xa9pine noire"); // épine noire
+    search.setSearch(QString());
+    search.setSearch(QStringLiteral("\u00c9PINE N"));
+    QCOMPARE(search.matchCount(), 1);
+}
+
+// A model showing a table's names in place takes a copy of its own to append to.
+void TestNames::appendingAfterNamesInPlace() {
+    TSystemDB db;
+    fill(db.tIngredients, {"Ash", "Moss"});
+    TRecipeStats recipe(db);
+    HerbNameModel model;
+    model.showNames(db.tIngredients.snapshot(), 0);
+    QCOMPARE(&model.names(), &recipe.names().names());
+    model.append("Oak");
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.name(0), std::string_view("Ash"));
+    QCOMPARE(model.name(2), std::string_view("Oak"));
+    QVERIFY(!model.names().inPlace());
+    QCOMPARE(recipe.names().rowCount(), 3); // "Not Used", Ash, Moss
 }
 
 void TestNames::eachViewKeepsItsCatalogue_data() {

@@ -69,7 +69,8 @@ Recipe recipeOf(const QList<int> &baseItems, const QList<int> &ingredientItems) 
     std::vector<THerbStruc> herbPos;
     for (const Herb &h : herbs)
         herbPos.push_back({h.x, h.y});
-    return gatherRecipe(herbPos, choicesOf(baseItems), choicesOf(ingredientItems));
+    return gatherRecipe(HerbPositions(std::move(herbPos)), choicesOf(baseItems),
+                        choicesOf(ingredientItems));
 }
 
 const QString OriginBase = QStringLiteral("Base \"Origin\" (slot 2) at 0, 0");

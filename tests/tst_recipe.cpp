@@ -120,6 +120,8 @@ private slots:
     void unboundIngredient();
     void axesLieOverThePlot();
     void closeAndReopenKeepState();
+    void laterChangesOfTheTableDoNotReach_data();
+    void laterChangesOfTheTableDoNotReach();
 
 private:
     void choose(const char *list, int item);
@@ -163,13 +165,22 @@ void TestRecipe::herbPos() {
     QFETCH(double, expected);
     TSystemDB db;
     fill(db.tIngredients, {{"First", 1, 2}, {"Probe", herbX, -herbX}, {"Last", 3, 4}});
-    const std::vector<THerbStruc> pos = buildHerbPos(db.tIngredients);
+    const HerbPositions pos = buildHerbPos(db.tIngredients);
     QCOMPARE(pos.size(), std::size_t(3));
     QCOMPARE(pos[0].X, 1.0);
     QCOMPARE(pos[1].X, expected);
     QCOMPARE(pos[1].Y, -expected);
     QCOMPARE(pos[2].Y, 4.0);
     QVERIFY(db.tIngredients.eof());
+
+    // the view's, of a catalogue of one, leaves the cursor past it too
+    TSystemDB one;
+    fill(one.tIngredients, {{"Probe", herbX, -herbX}});
+    const TRecipeStats view(one);
+    QCOMPARE(view.HerbPos.size(), std::size_t(1));
+    QCOMPARE(view.HerbPos[0].X, expected);
+    QCOMPARE(view.HerbPos[0].Y, -expected);
+    QVERIFY(one.tIngredients.eof());
 }
 
 void TestRecipe::distance_data() {
@@ -221,9 +232,10 @@ void TestRecipe::binding() {
     QFETCH(int, base);
     QFETCH(double, dist);
 
-    std::vector<THerbStruc> herbPos;
+    std::vector<THerbStruc> copy;
     for (const QPointF &p : positions)
-        herbPos.push_back({p.x(), p.y()});
+        copy.push_back({p.x(), p.y()});
+    const HerbPositions herbPos(std::move(copy));
     std::vector<ListChoice> baseLists;
     for (int item : baseItems)
         baseLists.push_back({item, "b"});
@@ -241,7 +253,7 @@ void TestRecipe::binding() {
 }
 
 void TestRecipe::gatheringFollowsSlots() {
-    const std::vector<THerbStruc> herbPos = {{1, 2}, {3, 4}, {5, 6}};
+    const HerbPositions herbPos(std::vector<THerbStruc>{{1, 2}, {3, 4}, {5, 6}});
     const std::vector<TBaseStruc> bases = gatherBases(herbPos, baseChoices({1, 0, 3, -1, 2, 0, 0}));
     QCOMPARE(bases.size(), std::size_t(3));
     // slot 3 is entry 2 and carries green; slot 5 carries red, not its list's maroon
@@ -269,7 +281,7 @@ void TestRecipe::outOfRange() {
         QVERIFY_THROWS_EXCEPTION(Failure, baseListColor(slot));
     }
     QCOMPARE(baseSlotColor(BaseSlotCount), rgbColor(0, 128, 128));
-    const std::vector<THerbStruc> herbPos = {{1, 2}, {3, 4}};
+    const HerbPositions herbPos(std::vector<THerbStruc>{{1, 2}, {3, 4}});
     const std::vector<ListChoice> lists = {{2, "last"}, {3, "beyond"}};
     QVERIFY_THROWS_EXCEPTION(Failure, gatherBases(herbPos, lists));
     QVERIFY_THROWS_EXCEPTION(Failure, gatherAdds(herbPos, lists));
@@ -619,6 +631,35 @@ void TestRecipe::closeAndReopenKeepState() {
     QCOMPARE(m_view->imgPlot->image(), before);
     QCOMPARE(m_view->imgBind[0]->brushColor(), Navy);
     QCOMPARE(m_view->imgBind[1]->brushColor(), Navy); // kept from when West was chosen
+}
+
+void TestRecipe::laterChangesOfTheTableDoNotReach_data() {
+    QTest::addColumn<bool>("reload");
+    QTest::newRow("table reloaded") << true;
+    QTest::newRow("record edited") << false;
+}
+
+// The lists and the plot show the table as it was when the view was made.
+void TestRecipe::laterChangesOfTheTableDoNotReach() {
+    QFETCH(bool, reload);
+    MemTable &table = m_db->tIngredients;
+    if (reload) {
+        table.close();
+        table.empty();
+        fill(table, {{"Moved", 400, -400}, {"Moved too", -400, 400}});
+    } else {
+        table.moveTo(Ridge - 1);
+        table.edit();
+        table.fieldByName("HerbName").setString("Moved");
+        table.fieldByName("HerbX").setFloat(400);
+        table.post();
+    }
+
+    QCOMPARE(m_view->names().rowCount(), int(herbs.size()) + 1);
+    choose("cbBase1", Ridge);
+    QCOMPARE(m_view->cbBase[0]->currentText(), QStringLiteral("Ridge"));
+    QVERIFY(filled(m_view->imgPlot->image(), QRect(292, 252, 6, 6), Navy));
+    QCOMPARE(m_view->cbIngredient[0]->itemText(int(herbs.size())), QStringLiteral("Huge"));
 }
 
 QTEST_MAIN(TestRecipe)

@@ -12,11 +12,11 @@ std::weak_ptr<HerbNames> &lastFilled() {
     return store;
 }
 
-std::shared_ptr<HerbNames> newStore() {
-    // Not make_shared: the names must be freed with the last model, not with the last weak_ptr.
-    std::shared_ptr<HerbNames> store(new HerbNames);
-    lastFilled() = store;
-    return store;
+// Not make_shared: the names must be freed with the last model, not with the last weak_ptr.
+std::shared_ptr<HerbNames> remembered(HerbNames *store) {
+    std::shared_ptr<HerbNames> shared(store);
+    lastFilled() = shared;
+    return shared;
 }
 
 } // namespace
@@ -43,7 +43,7 @@ void HerbNameModel::clear() {
         beginResetModel();
     m_store = lastFilled().lock();
     if (!m_store)
-        m_store = newStore();
+        m_store = remembered(new HerbNames);
     m_count = 0;
     m_lead.clear();
     m_hasLead = false;
@@ -61,8 +61,8 @@ void HerbNameModel::setLeadItem(std::string_view text) {
 }
 
 void HerbNameModel::append(std::string_view name) {
-    if (m_count < m_store->size() && m_store->name(m_count) != name) {
-        auto own = newStore();
+    if (m_count < m_store->size() ? m_store->name(m_count) != name : m_store->inPlace()) {
+        auto own = remembered(new HerbNames);
         for (std::size_t i = 0; i < m_count; ++i)
             own->append(m_store->name(i));
         m_store = std::move(own);
@@ -79,8 +79,19 @@ void HerbNameModel::append(std::string_view name) {
     endInsertRows();
 }
 
+void HerbNameModel::showNames(std::shared_ptr<const RowStore> rows, int field) {
+    if (!m_filling)
+        beginResetModel();
+    std::shared_ptr<HerbNames> last = lastFilled().lock();
+    m_store = last && last->reads(*rows, field) ? last
+                                                : remembered(new HerbNames(std::move(rows), field));
+    m_count = m_store->size();
+    if (!m_filling)
+        endResetModel();
+}
+
 void HerbNameModel::reserve(std::size_t count) {
-    if (m_count == m_store->size())
+    if (m_count == m_store->size() && !m_store->inPlace())
         m_store->reserve(m_count + count);
 }
 

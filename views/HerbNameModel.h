@@ -2,9 +2,10 @@
 
 // HerbNameModel: the items of a view's lists over the whole catalogue, an optional lead item
 // ("Not Used" in the recipe view) and then each ingredient name in table order. The names live in
-// a HerbNames store that models filled from the same catalogue share: a model appending the name
-// its store already holds next only counts it, so a second view adds no copy of the names. A
-// name that differs from the store's gives the model a store of its own.
+// a HerbNames store that models filled from the same catalogue share: models shown the same
+// snapshot of a table's rows share the one store that reads them in place, and a model appending
+// the name its store already holds next only counts it, so a second view adds no copy of the
+// names. A name that differs from the store's gives the model a store of its own.
 
 #include <QAbstractListModel>
 
@@ -14,6 +15,7 @@
 #include <string_view>
 
 class HerbNames;
+class RowStore;
 
 class HerbNameModel : public QAbstractListModel {
     Q_OBJECT
@@ -31,6 +33,8 @@ public:
     void setLeadItem(std::string_view text);
     bool hasLead() const { return m_hasLead; }
     void append(std::string_view name);
+    // After the lead item, the names are the texts of field of every row of rows, read in place.
+    void showNames(std::shared_ptr<const RowStore> rows, int field);
     // Room for count more names where the model adds to its store.
     void reserve(std::size_t count);
 

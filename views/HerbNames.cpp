@@ -3,6 +3,7 @@
 #include "views/NameFold.h"
 
 #include "common/Failure.h"
+#include "data/RowStore.h"
 
 #include <limits>
 
@@ -18,14 +19,32 @@ std::size_t PackedTexts::memoryUsage() const {
     return m_text.capacity() + m_ends.capacity() * sizeof(std::uint32_t);
 }
 
+HerbNames::HerbNames(std::shared_ptr<const RowStore> rows, int field)
+    : m_rows(std::move(rows))
+    , m_field(field) {
+    if (m_rows->dense() && m_rows->slot(field).storage == Storage::Text)
+        m_inlineWidth = m_rows->slot(field).width;
+}
+
+std::size_t HerbNames::size() const {
+    return m_rows ? m_rows->count() : m_names.size();
+}
+
+std::string_view HerbNames::storedName(std::size_t i) const {
+    if (m_rows)
+        return m_rows->raw(i, m_field).value_or(std::string_view());
+    return m_names.at(i);
+}
+
 void HerbNames::append(std::string_view name) {
     m_names.append(name);
-    if (!isAscii(name))
-        m_folded.push_back(static_cast<int>(m_names.size() - 1));
 }
 
 std::vector<int> HerbNames::matching(std::string_view needle, std::size_t cut, std::size_t count,
                                      const std::vector<int> *among) const {
+    for (; m_scanned < size(); ++m_scanned)
+        if (!isAscii(name(m_scanned)))
+            m_folded.push_back(static_cast<int>(m_scanned));
     for (std::size_t k = m_keys.size(); k < m_folded.size(); ++k)
         m_keys.append(foldCatalogueName(name(std::size_t(m_folded[k])), cut));
     std::vector<int> found;

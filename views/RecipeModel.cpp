@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -23,13 +24,13 @@ TColor slotEntry(const std::array<TColor, BaseSlotCount> &colors, int slot) {
     return colors[static_cast<std::size_t>(slot - 1)];
 }
 
-// The position a list's item number chooses, or nullptr when it chooses nothing.
-const THerbStruc *chosen(const std::vector<THerbStruc> &herbPos, int item) {
+// The position a list's item number chooses, or nothing when it chooses nothing.
+std::optional<THerbStruc> chosen(const HerbPositions &herbPos, int item) {
     if (item <= 0)
-        return nullptr;
+        return std::nullopt;
     if (static_cast<std::size_t>(item) > herbPos.size())
         throw Failure("List index out of bounds (" + std::to_string(item) + ")");
-    return &herbPos[static_cast<std::size_t>(item - 1)];
+    return herbPos[static_cast<std::size_t>(item - 1)];
 }
 
 // A rounded pixel offset, kept in a range where every later pixel sum stays an int.
@@ -45,7 +46,7 @@ int pixelOffset(double v) {
 
 } // namespace
 
-std::vector<THerbStruc> buildHerbPos(MemTable &table) {
+HerbPositions buildHerbPos(MemTable &table) {
     std::vector<THerbStruc> herbPos;
     herbPos.reserve(table.recordCount());
     Field herbX = table.fieldByName("HerbX");
@@ -53,7 +54,7 @@ std::vector<THerbStruc> buildHerbPos(MemTable &table) {
     for (table.first(); !table.eof(); table.next())
         herbPos.push_back(
             {static_cast<double>(herbX.asInteger()), static_cast<double>(herbY.asInteger())});
-    return herbPos;
+    return HerbPositions(std::move(herbPos));
 }
 
 double GetDistance(double X1, double Y1, double X2, double Y2) {
@@ -72,23 +73,23 @@ TColor baseListColor(int slot) {
     return slotEntry(listColors, slot);
 }
 
-std::vector<TBaseStruc> gatherBases(const std::vector<THerbStruc> &herbPos,
+std::vector<TBaseStruc> gatherBases(const HerbPositions &herbPos,
                                     std::span<const ListChoice> baseLists) {
     std::vector<TBaseStruc> bases;
     int slot = 0;
     for (const ListChoice &list : baseLists) {
         ++slot;
-        if (const THerbStruc *pos = chosen(herbPos, list.item))
+        if (const std::optional<THerbStruc> pos = chosen(herbPos, list.item))
             bases.push_back({pos->X, pos->Y, baseSlotColor(slot), list.text});
     }
     return bases;
 }
 
-std::vector<TAddStruc> gatherAdds(const std::vector<THerbStruc> &herbPos,
+std::vector<TAddStruc> gatherAdds(const HerbPositions &herbPos,
                                   std::span<const ListChoice> ingredientLists) {
     std::vector<TAddStruc> adds;
     for (const ListChoice &list : ingredientLists) {
-        if (const THerbStruc *pos = chosen(herbPos, list.item))
+        if (const std::optional<THerbStruc> pos = chosen(herbPos, list.item))
             adds.push_back({pos->X, pos->Y, list.text, 0, UnboundDistance});
     }
     return adds;
@@ -112,7 +113,7 @@ void bindToBase(TAddStruc &add, const std::vector<TBaseStruc> &bases) {
     add.Dist = best;
 }
 
-Recipe gatherRecipe(const std::vector<THerbStruc> &herbPos, std::span<const ListChoice> baseLists,
+Recipe gatherRecipe(const HerbPositions &herbPos, std::span<const ListChoice> baseLists,
                     std::span<const ListChoice> ingredientLists) {
     Recipe recipe{gatherBases(herbPos, baseLists), {}, gatherAdds(herbPos, ingredientLists)};
     for (std::size_t slot = 0; slot < baseLists.size(); ++slot)

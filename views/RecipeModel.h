@@ -1,23 +1,18 @@
 #pragma once
 
-// The recipe model. HerbPos copies every ingredient's position out of the table once; each
+// The recipe model. HerbPos holds every ingredient's position (HerbPositions.h); each
 // recompute gathers the chosen bases (in slot order, with their slot colours) and the chosen
 // ingredients from the lists' selections, then binds every ingredient to its nearest base.
 // Item n (n >= 1) of a list denotes HerbPos[n - 1]; item 0 ("Not Used") and -1 choose nothing.
 
 #include "common/Colour.h"
+#include "views/HerbPositions.h"
 
 #include <span>
 #include <string>
 #include <vector>
 
 class MemTable;
-
-// One ingredient's position, rounded to whole numbers.
-struct THerbStruc {
-    double X = 0.0;
-    double Y = 0.0;
-};
 
 // One chosen base.
 struct TBaseStruc {
@@ -49,7 +44,7 @@ inline constexpr int BaseSlotCount = 7;
 inline constexpr int IngredientSlotCount = 14;
 
 // Walks the table from its first record to the end, reading HerbX and HerbY as integers.
-std::vector<THerbStruc> buildHerbPos(MemTable &table);
+HerbPositions buildHerbPos(MemTable &table);
 
 // The Euclidean distance of (X1, Y1) and (X2, Y2); exactly 0 when the sum of squares is not
 // greater than 0.
@@ -61,11 +56,11 @@ TColor baseSlotColor(int slot);
 TColor baseListColor(int slot);
 
 // One entry per base list (slot 1 first) that chooses an ingredient.
-std::vector<TBaseStruc> gatherBases(const std::vector<THerbStruc> &herbPos,
+std::vector<TBaseStruc> gatherBases(const HerbPositions &herbPos,
                                     std::span<const ListChoice> baseLists);
 
 // One entry per ingredient list that chooses an ingredient, not yet bound.
-std::vector<TAddStruc> gatherAdds(const std::vector<THerbStruc> &herbPos,
+std::vector<TAddStruc> gatherAdds(const HerbPositions &herbPos,
                                   std::span<const ListChoice> ingredientLists);
 
 // A plane point's pixel on the 550 x 550 plot: one pixel is 5 units, the plane's origin is the
@@ -87,5 +82,5 @@ struct Recipe {
     std::vector<int> baseSlots;
     std::vector<TAddStruc> adds;
 };
-Recipe gatherRecipe(const std::vector<THerbStruc> &herbPos, std::span<const ListChoice> baseLists,
+Recipe gatherRecipe(const HerbPositions &herbPos, std::span<const ListChoice> baseLists,
                     std::span<const ListChoice> ingredientLists);

@@ -3,6 +3,7 @@
 #include "common/NumberText.h"
 #include "data/dSystemDB.h"
 #include "views/Calculator.h"
+#include "views/CatalogueSnapshot.h"
 #include "views/CatalogueText.h"
 #include "views/FieldOnFirstRead.h"
 #include "views/HerbNameModel.h"
@@ -21,6 +22,7 @@
 #include <QListView>
 #include <QLocale>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -267,25 +269,37 @@ void TCalculate::nameInputs() {
 
 void TCalculate::FormCreate() {
     MemTable &table = m_db.tIngredients;
-    HerbPos.clear();
+    HerbPos = HerbPositions();
     FieldOnFirstRead herbName(table, "HerbName"), herbX(table, "HerbX"), herbY(table, "HerbY");
+    std::vector<THerbStruc> walked;
     try {
         // Both lists show the one model, so each step fills it once for both.
         const HerbNameModel::Filling filling(*m_names);
         m_names->clear();
         table.first();
-        HerbPos.reserve(table.recordCount());
-        m_names->reserve(table.recordCount());
-        std::string converted; // a name field that is not text is read into it
-        for (; !table.eof(); table.next()) {
-            THerbStruc &pos = HerbPos.emplace_back();
-            m_names->setTextLimit(textCapacity(herbName->def()));
-            m_names->append(herbName->asStringView(converted));
-            pos.X = herbX->asInteger();
-            pos.Y = herbY->asInteger();
+        // In place where no read of the walk could fail; otherwise the walk itself, which keeps
+        // what it read before a failing read.
+        if (std::optional<CatalogueSnapshot> in = readInPlace(table)) {
+            HerbPos = std::move(in->positions);
+            m_names->setTextLimit(in->nameLimit);
+            m_names->showNames(std::move(in->rows), in->nameField);
+        } else {
+            walked.reserve(table.recordCount());
+            m_names->reserve(table.recordCount());
+            std::string converted; // a name field that is not text is read into it
+            for (; !table.eof(); table.next()) {
+                THerbStruc &pos = walked.emplace_back();
+                m_names->setTextLimit(textCapacity(herbName->def()));
+                m_names->append(herbName->asStringView(converted));
+                pos.X = herbX->asInteger();
+                pos.Y = herbY->asInteger();
+            }
+            HerbPos = HerbPositions(std::move(walked));
         }
     } catch (...) {
         // The lists keep the names appended so far, with nothing selected.
+        if (!walked.empty())
+            HerbPos = HerbPositions(std::move(walked));
         for (QComboBox *list : {cbIngredient1, cbIngredient2}) {
             list->setModel(m_names);
             list->setCurrentIndex(-1);

@@ -1,14 +1,13 @@
 #pragma once
 
-// TCalculate: four small tools on one page. FormCreate copies every ingredient's name into the
-// two ingredient lists (one shared model) and its position into HerbPos, once; each tool's click
-// handler reads its own edits, calls the arithmetic in Calculator.h and writes its result
-// label; FormShow clears the result labels each time the view is shown.
+// TCalculate: four small tools on one page. FormCreate gives the two ingredient lists (one shared
+// model) every ingredient's name and HerbPos its position, once, as the shared table holds them
+// then (CatalogueSnapshot.h); each tool's click handler reads its own edits, calls the arithmetic
+// in Calculator.h and writes its result label; FormShow clears the result labels each time the
+// view is shown.
 
 #include "views/RecipeModel.h"
 #include "views/View.h"
-
-#include <vector>
 
 class Bevel;
 class HerbNameModel;
@@ -64,7 +63,7 @@ public:
     SmoothButton *bCalculatePos;
     QLabel *Label21;
 
-    std::vector<THerbStruc> HerbPos;
+    HerbPositions HerbPos;
 
 protected:
     void FormShow() override;

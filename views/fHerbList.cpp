@@ -178,12 +178,19 @@ void THerbList::FormCreate() {
     Field roundX = tIngredients.fieldByName("RoundX");
     Field roundY = tIngredients.fieldByName("RoundY");
     tIngredients.first();
-    while (!tIngredients.eof()) {
-        tIngredients.edit();
-        roundX.setInteger(roundedValue(herbX.asFloat()));
-        roundY.setInteger(roundedValue(herbY.asFloat()));
-        tIngredients.post();
-        tIngredients.next();
+    // The table rounds the records in one pass up to the first whose position an integer field
+    // cannot hold; from there on record by record, which reports it.
+    const std::size_t rounded =
+        tIngredients.storeRounded({herbX.index(), roundX.index()}, {herbY.index(), roundY.index()});
+    if (rounded < tIngredients.recordCount()) {
+        tIngredients.moveTo(rounded);
+        while (!tIngredients.eof()) {
+            tIngredients.edit();
+            roundX.setInteger(roundedValue(herbX.asFloat()));
+            roundY.setInteger(roundedValue(herbY.asFloat()));
+            tIngredients.post();
+            tIngredients.next();
+        }
     }
     tIngredients.first();
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 // TRecipeStats: seven base lists and fourteen ingredient lists over one shared item model, and a
-// 550 x 550 plot of the ingredient plane. FormCreate copies the catalogue's names into the model
-// and its positions into HerbPos, once. Every change of a list's selection runs RecalcRecipe: it
-// reads the 21 selections, gathers the chosen bases and ingredients, binds each ingredient to its
-// nearest base (RecipeModel.h), repaints the plot and colours the swatches. Moving the pointer
-// over the plot gathers and binds the same way to tell what lies under it (PlotHover.h); Copy
-// puts the recipe as a table (RecipeCopy.h) and the plot's picture on the clipboard.
+// 550 x 550 plot of the ingredient plane. FormCreate gives the model the catalogue's names and
+// HerbPos its positions, once, as the shared table holds them then (CatalogueSnapshot.h). Every
+// change of a list's selection runs RecalcRecipe: it reads the 21 selections, gathers the chosen
+// bases and ingredients, binds each ingredient to its nearest base (RecipeModel.h), repaints the
+// plot and colours the swatches. Moving the pointer over the plot gathers and binds the same way to
+// tell what lies under it (PlotHover.h); Copy puts the recipe as a table (RecipeCopy.h) and the
+// plot's picture on the clipboard.
 
 #include "views/HerbNameModel.h"
 #include "views/RecipeModel.h"
@@ -70,7 +71,7 @@ public:
     Shape *Shape1;
     Shape *Shape2;
 
-    std::vector<THerbStruc> HerbPos;
+    HerbPositions HerbPos;
 
 private:
     void FormCreate();

@@ -2,11 +2,14 @@
 
 #include "common/FailureHandler.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,8 +59,6 @@ CtrlGrid::CtrlGrid(QWidget *parent)
     m_templatePanel->hide();
     setVerticalScrollBar(new GridScrollBar(this));
     setItemDelegate(new PanelDelegate(this));
-    setUniformItemSizes(true);
-    setSpacing(0);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -105,10 +106,20 @@ void CtrlGrid::keyboardSearch(const QString &search) {
 }
 
 void CtrlGrid::paintEvent(QPaintEvent *event) {
-    QListView::paintEvent(event);
-    if (m_emptyText.isEmpty() || !model() || model()->rowCount(rootIndex()) > 0)
-        return;
     QPainter painter(viewport());
+    const int rows = rowCount();
+    if (rows > 0) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const qint64 last = std::min<qint64>(rows - 1, rowAt(event->rect().bottom()));
+        for (int row = int(std::max<qint64>(0, rowAt(event->rect().top()))); row <= last; ++row) {
+            const QModelIndex index = rowIndex(row);
+            option.rect = visualRect(index);
+            itemDelegate()->paint(&painter, option, index);
+        }
+    }
+    if (m_emptyText.isEmpty() || !model() || rows > 0)
+        return;
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(viewport()->rect(), Qt::AlignCenter | Qt::TextWrapAnywhere, m_emptyText);
@@ -166,4 +177,160 @@ void CtrlGrid::drawPanel(QPainter &painter, QPoint origin, const QModelIndex &in
     for (const QRect &separator : m_template.separators)
         painter.fillRect(separator.translated(origin), m_template.separatorColor);
     painter.restore();
+}
+
+int CtrlGrid::rowCount() const {
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+int CtrlGrid::rowHeight() const {
+    return std::max(1, m_template.panelSize.height());
+}
+
+QModelIndex CtrlGrid::rowIndex(int row) const {
+    return model()->index(row, modelColumn(), rootIndex());
+}
+
+qint64 CtrlGrid::rowAt(int y) const {
+    const qint64 content = y + qint64(verticalScrollBar()->value()) * rowHeight();
+    return content >= 0 ? content / rowHeight() : (content + 1) / rowHeight() - 1;
+}
+
+// A row stands at its distance from the top row, as wide as the viewport or the panel.
+QRect CtrlGrid::visualRect(const QModelIndex &index) const {
+    if (!index.isValid() || index.parent() != rootIndex() || index.column() != modelColumn())
+        return {};
+    // Rows far out of sight stand at a distance that still fits an int.
+    const qint64 y =
+        std::clamp<qint64>((qint64(index.row()) - verticalScrollBar()->value()) * rowHeight(),
+                           INT_MIN / 2, INT_MAX / 2);
+    return {0, int(y), std::max(m_template.panelSize.width(), viewport()->width()), rowHeight()};
+}
+
+// Any point of the rows' column finds its row, above and below the viewport too.
+QModelIndex CtrlGrid::indexAt(const QPoint &point) const {
+    const qint64 row = rowAt(point.y());
+    if (row < 0 || row >= rowCount())
+        return {};
+    const QModelIndex index = rowIndex(int(row));
+    return visualRect(index).contains(point) ? index : QModelIndex();
+}
+
+// A row out of sight comes in at the edge it was beyond; the hints put it at the top, the bottom
+// or the middle of the rows that fit.
+void CtrlGrid::scrollTo(const QModelIndex &index, ScrollHint hint) {
+    // after a reset, the scroll range of the new rows first
+    executeDelayedItemsLayout();
+    const QRect rect = visualRect(index);
+    if (!rect.isValid())
+        return;
+    const QRect area = viewport()->rect();
+    if (hint == EnsureVisible && area.contains(rect)) {
+        viewport()->update(rect);
+        return;
+    }
+    if (hint == EnsureVisible && rect.top() < area.top())
+        hint = PositionAtTop;
+    else if (hint == EnsureVisible && rect.bottom() > area.bottom())
+        hint = PositionAtBottom;
+    const int row = index.row();
+    const int fit = std::min(row + 1, std::max(1, area.height() / rowHeight()));
+    QScrollBar *bar = verticalScrollBar();
+    switch (hint) {
+    case PositionAtTop:
+        bar->setValue(row);
+        break;
+    case PositionAtBottom:
+        bar->setValue(row - fit + 1);
+        break;
+    case PositionAtCenter:
+        bar->setValue(row - fit / 2);
+        break;
+    default:
+        break;
+    }
+}
+
+// Nothing to lay out but the viewport, whose height the scroll range depends on and which has
+// none before the grid is first shown: the scroll range follows from the row count.
+void CtrlGrid::doItemsLayout() {
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &request);
+    QAbstractItemView::doItemsLayout();
+}
+
+// One step a row; a page the rows that fit wholly, and one more than there are rows when all fit.
+void CtrlGrid::updateGeometries() {
+    const int rows = rowCount();
+    QScrollBar *bar = verticalScrollBar();
+    horizontalScrollBar()->setRange(0, 0);
+    if (geometry().isEmpty() || rows <= 0 || model()->columnCount(rootIndex()) <= 0) {
+        bar->setRange(0, 0);
+    } else {
+        const int height = viewport()->height();
+        const int page = qint64(rows) * rowHeight() <= height ? rows + 1 : height / rowHeight();
+        bar->setSingleStep(1);
+        bar->setPageStep(page);
+        bar->setRange(0, std::max(0, rows - page));
+    }
+    QAbstractItemView::updateGeometries();
+}
+
+void CtrlGrid::scrollContentsBy(int dx, int dy) {
+    QAbstractItemView::scrollContentsBy(
+        dx, int(std::clamp<qint64>(qint64(dy) * rowHeight(), -viewport()->height(),
+                                   viewport()->height())));
+}
+
+int CtrlGrid::verticalOffset() const {
+    return int(std::min<qint64>(qint64(verticalScrollBar()->value()) * rowHeight(), INT_MAX));
+}
+
+// Up and down a row, a page the rows that fit less one, to either end; a single column has no
+// left or right.
+QModelIndex CtrlGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers) {
+    const int rows = rowCount();
+    if (rows <= 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return rowIndex(0);
+    const int height = viewport()->height();
+    const int page = rowHeight() >= height ? 1 : (height - 1) / rowHeight();
+    qint64 row = current.row();
+    switch (cursorAction) {
+    case MoveUp:
+    case MovePrevious:
+        --row;
+        break;
+    case MoveDown:
+    case MoveNext:
+        ++row;
+        break;
+    case MovePageUp:
+        row -= page;
+        break;
+    case MovePageDown:
+        row += page;
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = rows - 1;
+        break;
+    default:
+        return current;
+    }
+    return rowIndex(int(std::clamp<qint64>(row, 0, rows - 1)));
+}
+
+// A screen reader hears which row the focus moved to.
+void CtrlGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
+    QAbstractItemView::currentChanged(current, previous);
 }

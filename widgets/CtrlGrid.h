@@ -5,9 +5,12 @@
 // columns the template names, then their texts, then the separators. The controls placed on
 // templatePanel() only lend their cursors to the panels.
 //
-// The rows are the rows of the model, read through a list view with uniform row heights: only the
-// visible panels are laid out and drawn, whatever the number of records. The current row is the
-// view's current index and is filled with the selected colour, the others with the base colour.
+// The rows are the rows of the model, one panel high each and scrolled one row per step: where a
+// row stands follows from its number and the scroll bar's value, so nothing is laid out per row
+// and only the visible panels are drawn, whatever the number of records. The list view underneath
+// lends its keyboard, mouse and accessibility handling; its own item layout, which walks every
+// row, is never run. The current row is the view's current index and is filled with the selected
+// colour, the others with the base colour.
 // Without rows the empty area shows the empty text. Typing jumps to the first row whose text in
 // the search column starts with what was typed.
 
@@ -63,8 +66,18 @@ public:
     // Draws the panel of the given row with its top left corner at origin.
     void drawPanel(QPainter &painter, QPoint origin, const QModelIndex &index);
 
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint &point) const override;
+    void doItemsLayout() override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    int verticalOffset() const override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void resizeEvent(QResizeEvent *event) override;
     // Over a template control with a cursor of its own, the pointer takes that cursor.
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -72,6 +85,12 @@ protected:
 private:
     // The scroll bar takes the width the panels leave.
     void fitScrollBar();
+    int rowCount() const;
+    int rowHeight() const;
+    QModelIndex rowIndex(int row) const;
+    // The row at a height of the viewport, counted from the first row; out of the rows' range
+    // above and below them.
+    qint64 rowAt(int y) const;
 
     QWidget *m_templatePanel;
     PanelTemplate m_template;
