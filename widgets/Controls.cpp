@@ -4,6 +4,8 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPixmap>
+#include <QStyle>
 
 PanelFill::PanelFill(QWidget *parent)
     : QWidget(parent) {}
@@ -151,8 +153,14 @@ void SmoothButton::paintEvent(QPaintEvent *) {
         const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2),
                            size);
         if (!m_picture.isNull()) {
-            m_picture.paint(&p, target, Qt::AlignCenter,
-                            isEnabled() ? QIcon::Normal : QIcon::Disabled);
+            // One rendering of the picture at the size it fits in, centred. QIcon::paint would
+            // render an SVG picture twice, once to learn its size and once at that size, and
+            // stretch the second rendering back over the first one's size.
+            const QPixmap picture = m_picture.pixmap(
+                size, devicePixelRatioF(), isEnabled() ? QIcon::Normal : QIcon::Disabled);
+            const QSize shown = picture.deviceIndependentSize().toSize();
+            p.drawPixmap(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, shown, target),
+                         picture);
         } else {
             p.setPen(Qt::black);
             p.drawText(rect(), Qt::AlignCenter, accessibleName());
