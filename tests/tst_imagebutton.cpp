@@ -2,6 +2,7 @@
 
 #include "app/fMain.h"
 #include "widgets/ImageButton.h"
+#include "widgets/RenderedIcon.h"
 #include "widgets/Rendering.h"
 
 #include <QAccessible>
@@ -103,6 +104,8 @@ private slots:
     void buildTimeRendering();
     void renderingOrVectors_data();
     void renderingOrVectors();
+    void renderedIcon_data();
+    void renderedIcon();
     void mainWindowButtons_data();
     void mainWindowButtons();
     void keyboardPress_data();
@@ -632,6 +635,39 @@ void TestImageButton::buildTimeRendering() {
     TPicture::fromFile(copy).draw(painter, drawn.rect(), Qt::white);
     painter.end();
     QCOMPARE(stored, drawn);
+}
+
+void TestImageButton::renderedIcon_data() {
+    QTest::addColumn<QString>("artwork");
+    QTest::addColumn<QSize>("asked");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QIcon::Mode>("mode");
+    QTest::addColumn<bool>("made"); // a rendering was made for the request
+    const QString close = QStringLiteral(":/images/close.svg");
+    const QString calculate = QStringLiteral(":/images/calculate.svg");
+    QTest::newRow("close, own size") << close << QSize(128, 18) << 1.0 << QIcon::Normal << true;
+    QTest::newRow("calculate, fitted") << calculate << QSize(130, 20) << 1.0 << QIcon::Normal
+                                       << true;
+    QTest::newRow("calculate, disabled")
+        << calculate << QSize(130, 20) << 1.0 << QIcon::Disabled << true;
+    QTest::newRow("calculate, pixel ratio 2")
+        << calculate << QSize(130, 20) << 2.0 << QIcon::Normal << false;
+    QTest::newRow("close, other size") << close << QSize(64, 9) << 1.0 << QIcon::Normal << false;
+}
+
+// The icon over the build-time renderings gives the pixels an SVG icon renders, for every size,
+// mode and pixel ratio: a rendering is only handed out for the request it was made for.
+void TestImageButton::renderedIcon() {
+    QFETCH(QString, artwork);
+    QFETCH(QSize, asked);
+    QFETCH(qreal, ratio);
+    QFETCH(QIcon::Mode, mode);
+    QFETCH(bool, made);
+    QCOMPARE(!loadRendering(renderingPath(artwork, asked * ratio)).isNull(), made);
+    const QImage got = ::renderedIcon(artwork).pixmap(asked, ratio, mode).toImage();
+    const QImage vectors = QIcon(artwork).pixmap(asked, ratio, mode).toImage();
+    QVERIFY(!got.isNull());
+    QCOMPARE(got, vectors);
 }
 
 void TestImageButton::renderingOrVectors_data() {

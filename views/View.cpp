@@ -3,6 +3,7 @@
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
+#include "widgets/RenderedIcon.h"
 #include "widgets/Shader.h"
 
 #include <QVBoxLayout>
@@ -42,7 +43,7 @@ TView::TView(const Frame &frame, QWidget *parent)
 void TView::addCloseButton() {
     bClose = place<SmoothButton>(LMDPanelFill6, "bClose", QRect(25, 652, 170, 32));
     bClose->setColors(QColor(48, 101, 90), QColor(64, 128, 128));
-    bClose->setPicture(QIcon(QStringLiteral(":/images/close.svg")), QSize(128, 18));
+    bClose->setPicture(renderedIcon(QStringLiteral(":/images/close.svg")), QSize(128, 18));
     bClose->setCaption(QStringLiteral("Load"));
     bClose->setAccessibleName(QStringLiteral("Close"));
     connectHandler(bClose, &SmoothButton::clicked, this, [this] { bCloseClick(); });

@@ -12,6 +12,7 @@
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
 #include "widgets/ListAccessible.h"
+#include "widgets/RenderedIcon.h"
 #include "widgets/Shader.h"
 #include "widgets/SpinEdits.h"
 
@@ -147,7 +148,7 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
     , m_db(db)
     , m_names(new HerbNameModel(this)) {
     QWidget *s = Shader17;
-    const QIcon picture(QStringLiteral(":/images/calculate.svg"));
+    const QIcon picture = renderedIcon(QStringLiteral(":/images/calculate.svg"));
 
     Label7 = heading(s, "Label7", {38, 65}, QStringLiteral("Potency and Distance Calculator"));
     Bevel1 = bevelBox(s, "Bevel1", QRect(38, 84, 337, 86));

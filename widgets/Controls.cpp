@@ -156,8 +156,8 @@ void SmoothButton::paintEvent(QPaintEvent *) {
             // One rendering of the picture at the size it fits in, centred. QIcon::paint would
             // render an SVG picture twice, once to learn its size and once at that size, and
             // stretch the second rendering back over the first one's size.
-            const QPixmap picture = m_picture.pixmap(
-                size, devicePixelRatioF(), isEnabled() ? QIcon::Normal : QIcon::Disabled);
+            const QPixmap picture = m_picture.pixmap(size, devicePixelRatioF(),
+                                                     isEnabled() ? QIcon::Normal : QIcon::Disabled);
             const QSize shown = picture.deviceIndependentSize().toSize();
             p.drawPixmap(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, shown, target),
                          picture);
