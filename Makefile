@@ -2,9 +2,10 @@
 # Helpers: `make deps`, `make build`, `make bench`, `make fuzz` (FUZZ_SECONDS=600 by default),
 # `make package` (the Debian package, in build/release) and `make screenshots` (docs/screenshots).
 
-PACKAGES := cmake g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core fonts-liberation2 \
-            xvfb xauth x11-utils xdotool imagemagick strace clang libclang-rt-14-dev \
-            desktop-file-utils appstream dpkg-dev at-spi2-core python3-pyatspi dbus-daemon
+PACKAGES := cmake g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev \
+            fonts-dejavu-core fonts-liberation2 xvfb xauth x11-utils xdotool imagemagick strace \
+            clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev at-spi2-core \
+            python3-pyatspi dbus-daemon
 # The regional-settings test reads numbers under a German locale.
 PACKAGES += locales
 # The load benchmark's baselines.
