@@ -2,9 +2,13 @@
 
 #include "common/AsciiCase.h"
 #include "data/MemTable.h"
+#include "views/FieldOnFirstRead.h"
+#include "views/HerbNameModel.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -45,4 +49,40 @@ std::optional<CatalogueSnapshot> readInPlace(MemTable &table) {
     }
     return CatalogueSnapshot{rows, *name, textCapacity(nameDef),
                              HerbPositions(rows, *x, xDef, *y, yDef)};
+}
+
+void readCatalogue(MemTable &table, HerbNameModel &names, ReadOrder order,
+                   HerbPositions &positions) {
+    table.first();
+    if (std::optional<CatalogueSnapshot> in = readInPlace(table)) {
+        positions = std::move(in->positions);
+        names.setTextLimit(in->nameLimit);
+        names.showNames(std::move(in->rows), in->nameField);
+        return;
+    }
+    FieldOnFirstRead herbName(table, "HerbName"), herbX(table, "HerbX"), herbY(table, "HerbY");
+    std::vector<THerbStruc> walked;
+    try {
+        walked.reserve(table.recordCount());
+        names.reserve(table.recordCount());
+        std::string converted; // a name field that is not text is read into it
+        const auto readName = [&] {
+            names.setTextLimit(textCapacity(herbName->def()));
+            names.append(herbName->asStringView(converted));
+        };
+        for (; !table.eof(); table.next()) {
+            THerbStruc &pos = walked.emplace_back(); // kept, at 0, 0, if a read of it fails
+            if (order == ReadOrder::NameFirst)
+                readName();
+            pos.X = herbX->asInteger();
+            pos.Y = herbY->asInteger();
+            if (order == ReadOrder::PositionFirst)
+                readName();
+        }
+    } catch (...) {
+        if (!walked.empty())
+            positions = HerbPositions(std::move(walked));
+        throw;
+    }
+    positions = HerbPositions(std::move(walked));
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class HerbNameModel;
 class MemTable;
 class RowStore;
 
@@ -24,3 +25,14 @@ struct CatalogueSnapshot {
 
 // The table must be open, its cursor on the first record.
 std::optional<CatalogueSnapshot> readInPlace(MemTable &table);
+
+// The order of a view's reads of one record in its walk: where a read fails, what the reads
+// before it stored stays.
+enum class ReadOrder { PositionFirst, NameFirst };
+
+// Walks table from its first record: appends every name to names (after any lead item it has)
+// and sets positions to every position, in place where readInPlace allows, otherwise read by
+// read in order. A failing read reaches the caller, with the names and positions read before it
+// kept.
+void readCatalogue(MemTable &table, HerbNameModel &names, ReadOrder order,
+                   HerbPositions &positions);

@@ -5,7 +5,6 @@
 #include "views/Calculator.h"
 #include "views/CatalogueSnapshot.h"
 #include "views/CatalogueText.h"
-#include "views/FieldOnFirstRead.h"
 #include "views/HerbNameModel.h"
 #include "views/ListSearch.h"
 #include "widgets/Controls.h"
@@ -271,36 +270,13 @@ void TCalculate::nameInputs() {
 void TCalculate::FormCreate() {
     MemTable &table = m_db.tIngredients;
     HerbPos = HerbPositions();
-    FieldOnFirstRead herbName(table, "HerbName"), herbX(table, "HerbX"), herbY(table, "HerbY");
-    std::vector<THerbStruc> walked;
     try {
         // Both lists show the one model, so each step fills it once for both.
         const HerbNameModel::Filling filling(*m_names);
         m_names->clear();
-        table.first();
-        // In place where no read of the walk could fail; otherwise the walk itself, which keeps
-        // what it read before a failing read.
-        if (std::optional<CatalogueSnapshot> in = readInPlace(table)) {
-            HerbPos = std::move(in->positions);
-            m_names->setTextLimit(in->nameLimit);
-            m_names->showNames(std::move(in->rows), in->nameField);
-        } else {
-            walked.reserve(table.recordCount());
-            m_names->reserve(table.recordCount());
-            std::string converted; // a name field that is not text is read into it
-            for (; !table.eof(); table.next()) {
-                THerbStruc &pos = walked.emplace_back();
-                m_names->setTextLimit(textCapacity(herbName->def()));
-                m_names->append(herbName->asStringView(converted));
-                pos.X = herbX->asInteger();
-                pos.Y = herbY->asInteger();
-            }
-            HerbPos = HerbPositions(std::move(walked));
-        }
+        readCatalogue(table, *m_names, ReadOrder::NameFirst, HerbPos);
     } catch (...) {
         // The lists keep the names appended so far, with nothing selected.
-        if (!walked.empty())
-            HerbPos = HerbPositions(std::move(walked));
         for (QComboBox *list : {cbIngredient1, cbIngredient2}) {
             list->setModel(m_names);
             list->setCurrentIndex(-1);

@@ -3,7 +3,6 @@
 #include "data/dSystemDB.h"
 #include "views/CatalogueSnapshot.h"
 #include "views/CatalogueText.h"
-#include "views/FieldOnFirstRead.h"
 #include "views/ListSearch.h"
 #include "views/PlotHover.h"
 #include "views/RecipeCopy.h"
@@ -196,38 +195,15 @@ std::vector<QComboBox *> TRecipeStats::lists() const {
 void TRecipeStats::FormCreate() {
     MemTable &table = m_db.tIngredients;
     HerbPos = HerbPositions();
-    FieldOnFirstRead herbX(table, "HerbX"), herbY(table, "HerbY"), herbName(table, "HerbName");
-    std::vector<THerbStruc> walked;
     try {
         // All 21 lists show the one shared model, so each step fills it once for all of them.
         const HerbNameModel::Filling filling(*m_names);
         m_names->clear();
         m_names->setLeadItem("Not Used");
-        table.first();
-        // In place where no read of the walk could fail; otherwise the walk itself, which keeps
-        // what it read before a failing read.
-        if (std::optional<CatalogueSnapshot> in = readInPlace(table)) {
-            HerbPos = std::move(in->positions);
-            m_names->setTextLimit(in->nameLimit);
-            m_names->showNames(std::move(in->rows), in->nameField);
-        } else {
-            walked.reserve(table.recordCount());
-            m_names->reserve(table.recordCount());
-            std::string converted; // a name field that is not text is read into it
-            for (; !table.eof(); table.next()) {
-                THerbStruc &pos = walked.emplace_back();
-                pos.X = herbX->asInteger();
-                pos.Y = herbY->asInteger();
-                m_names->setTextLimit(textCapacity(herbName->def()));
-                m_names->append(herbName->asStringView(converted));
-            }
-            HerbPos = HerbPositions(std::move(walked));
-        }
+        readCatalogue(table, *m_names, ReadOrder::PositionFirst, HerbPos);
     } catch (...) {
         // The lists keep what was read with nothing selected; the selections that would have run
         // the recompute are never made.
-        if (!walked.empty())
-            HerbPos = HerbPositions(std::move(walked));
         for (QComboBox *list : lists()) {
             const QSignalBlocker quiet(list);
             list->setModel(m_names);
