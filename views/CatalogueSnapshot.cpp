@@ -1,26 +1,14 @@
 #include "CatalogueSnapshot.h"
 
-#include "common/AsciiCase.h"
 #include "data/MemTable.h"
+#include "views/FieldIndex.h"
 #include "views/FieldOnFirstRead.h"
 #include "views/HerbNameModel.h"
 
-#include <algorithm>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
-
-// The field fieldByName finds, if any.
-std::optional<int> fieldIndex(const std::vector<FieldDef> &defs, std::string_view name) {
-    const auto found = std::find_if(defs.begin(), defs.end(), [name](const FieldDef &def) {
-        return equalsIgnoringAsciiCase(def.name, name);
-    });
-    if (found == defs.end())
-        return std::nullopt;
-    return static_cast<int>(found - defs.begin());
-}
 
 bool isText(const FieldDef &def) {
     const FieldFamily family = fieldFamily(def.type);

@@ -1,9 +1,9 @@
 #include "HerbListModel.h"
 
 #include "views/CatalogueText.h"
+#include "views/FieldIndex.h"
 #include "views/HerbListOrder.h"
 
-#include "common/AsciiCase.h"
 #include "common/FailureHandler.h"
 #include "data/MemTable.h"
 
@@ -67,15 +67,8 @@ HerbListModel::HerbListModel(MemTable &table, QObject *parent)
 void HerbListModel::findFields() {
     m_fields.fill(-1);
     const auto &defs = m_table.fieldDefs();
-    for (std::size_t c = 0; c < Columns.size(); ++c) {
-        const std::string_view wanted = Columns[c].field;
-        for (std::size_t f = 0; f < defs.size(); ++f) {
-            if (equalsIgnoringAsciiCase(defs[f].name, wanted)) {
-                m_fields[c] = static_cast<int>(f);
-                break;
-            }
-        }
-    }
+    for (std::size_t c = 0; c < Columns.size(); ++c)
+        m_fields[c] = fieldIndex(defs, Columns[c].field).value_or(-1);
 }
 
 int HerbListModel::rowCount(const QModelIndex &parent) const {
