@@ -54,7 +54,7 @@ QString plotPointText(PlotPixel pixel, const Recipe &recipe) {
         const QString bound = add.Base == 0
                                   ? QStringLiteral("no base")
                                   : QStringLiteral("base %1, distance %2")
-                                        .arg(baseText(recipe, add.Base), distanceText(add.Dist));
+                                        .arg(baseText(recipe, add.Base), twoDecimalText(add.Dist));
         lines.append(QStringLiteral("Ingredient \"%1\" at %2, %3")
                          .arg(QString::fromStdString(add.Name), position(add.X, add.Y), bound));
     }

@@ -43,7 +43,7 @@ QString recipeTable(const Recipe &recipe, const RecipeTotals &totals) {
         if (add.Base > 0) {
             const std::size_t j = static_cast<std::size_t>(add.Base - 1);
             cells << QString::number(recipe.baseSlots[j])
-                  << QString::fromStdString(recipe.bases[j].Name) << distanceText(add.Dist);
+                  << QString::fromStdString(recipe.bases[j].Name) << twoDecimalText(add.Dist);
         } else {
             cells << QString() << QString() << QString();
         }

@@ -8,7 +8,7 @@ QString coordinateText(double value) {
     return QString::fromStdString(formatInteger(static_cast<std::int64_t>(value)));
 }
 
-QString distanceText(double value) {
+QString twoDecimalText(double value) {
     const QLocale locale;
     return QString::fromStdString(formatTwoDecimals(value, locale.decimalPoint().toStdString(),
                                                     locale.groupSeparator().toStdString()));

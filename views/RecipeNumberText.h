@@ -1,9 +1,10 @@
 #pragma once
 
-// The recipe's numbers as the hover text and the copy show them: whole plane coordinates in
-// plain digits, distances in the two-decimal form with the user's regional separators.
+// The views' numbers as the recipe's hover text, its copy and the calculator show them: whole
+// plane coordinates in plain digits, distances and computed positions in the two-decimal form
+// with the user's regional separators.
 
 #include <QString>
 
 QString coordinateText(double value);
-QString distanceText(double value);
+QString twoDecimalText(double value);

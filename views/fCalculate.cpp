@@ -7,6 +7,7 @@
 #include "views/CatalogueText.h"
 #include "views/HerbNameModel.h"
 #include "views/ListSearch.h"
+#include "views/RecipeNumberText.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QLocale>
 
 #include <optional>
 #include <string>
@@ -90,12 +90,6 @@ QComboBox *ingredientList(QWidget *parent, const char *name, QPoint at) {
     return list;
 }
 
-QString twoDecimals(double value) {
-    const QLocale locale;
-    return QString::fromStdString(formatTwoDecimals(value, locale.decimalPoint().toStdString(),
-                                                    locale.groupSeparator().toStdString()));
-}
-
 QString integer(std::int64_t value) {
     return QString::fromStdString(formatInteger(value));
 }
@@ -136,7 +130,7 @@ void showResult(QLabel *label, const QString &text) {
 QString misfitsText(const std::array<double, 3> &misfits) {
     QString text = QStringLiteral("Distance to each point minus the given distance:");
     for (std::size_t i = 0; i < misfits.size(); ++i)
-        text += QStringLiteral("\nHerb %1: %2").arg(i + 1).arg(twoDecimals(misfits[i]));
+        text += QStringLiteral("\nHerb %1: %2").arg(i + 1).arg(twoDecimalText(misfits[i]));
     return text;
 }
 
@@ -301,7 +295,7 @@ void TCalculate::bCalculateDistPotClick() {
     const std::int32_t potency = potencyFromDurations(d6, d13);
     showResult(Label3, QStringLiteral("Potency = ") + integer(potency));
     showResult(Label6,
-               QStringLiteral("Distance = ") + twoDecimals(distanceFromPotency(potency, d6)));
+               QStringLiteral("Distance = ") + twoDecimalText(distanceFromPotency(potency, d6)));
 }
 
 void TCalculate::bCalcPotencyClick() {
@@ -345,6 +339,6 @@ void TCalculate::bCalculatePosClick() {
     in.r1 = seDistance1->Value();
     const PlanePoint p = trilaterate(in);
     Label21->setToolTip(misfitsText(circleMisfits(in, p)));
-    showResult(Label21, QStringLiteral("X: ") + twoDecimals(p.X) + QStringLiteral("   Y: ") +
-                            twoDecimals(p.Y));
+    showResult(Label21, QStringLiteral("X: ") + twoDecimalText(p.X) + QStringLiteral("   Y: ") +
+                            twoDecimalText(p.Y));
 }
