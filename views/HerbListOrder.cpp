@@ -1,7 +1,9 @@
 #include "HerbListOrder.h"
 
 #include "views/CatalogueText.h"
+#include "views/NameFold.h"
 
+#include "common/AsciiCase.h"
 #include "data/MemTable.h"
 
 #include <QString>
@@ -35,9 +37,9 @@ std::vector<std::uint32_t> sortEntries(std::vector<Entry<Key>> &entries, bool de
 
 // The text with its case folded: ASCII letters directly, anything else through its shown text.
 void appendFolded(std::string &out, std::string_view text, std::size_t limit) {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
+    if (isAscii(text)) {
         for (const char c : text)
-            out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            out += asciiLower(c);
         return;
     }
     out += catalogueText(text, limit).toCaseFolded().toStdString();

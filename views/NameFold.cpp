@@ -1,20 +1,17 @@
 #include "NameFold.h"
 
+#include "common/AsciiCase.h"
 #include "views/CatalogueText.h"
 
 #include <vector>
 
 namespace {
 
-char lower(char b) {
-    return b >= 'A' && b <= 'Z' ? static_cast<char>(b + ('a' - 'A')) : b;
-}
-
 // The folded form of one UTF-16 unit; a null character where it folds to nothing.
 QChar foldChar(QChar c) {
     const char16_t u = c.unicode();
     if (u < 0x80)
-        return QChar(lower(static_cast<char>(u)));
+        return QChar(asciiLower(static_cast<char>(u)));
     // Hangul syllables decompose by rule into letters of their own, not into a base and marks.
     const bool hangul = u >= 0xAC00 && u <= 0xD7A3;
     while (!hangul && c.decompositionTag() == QChar::Canonical)
@@ -39,7 +36,7 @@ bool containsAsciiFolded(std::string_view text, std::string_view needle) {
     const std::size_t last = text.size() - needle.size();
     for (std::size_t at = 0; at <= last; ++at) {
         std::size_t i = 0;
-        while (i < needle.size() && lower(text[at + i]) == needle[i])
+        while (i < needle.size() && asciiLower(text[at + i]) == needle[i])
             ++i;
         if (i == needle.size())
             return true;
