@@ -1,6 +1,5 @@
 #include "RecipeCopy.h"
 
-#include "common/NumberText.h"
 #include "data/MemTable.h"
 #include "views/RecipeNumberText.h"
 
@@ -52,6 +51,6 @@ QString recipeTable(const Recipe &recipe, const RecipeTotals &totals) {
     text += u'\n' + row({"", "Potency", "STR", "DEX", "END", "SPD", "CON", "FOC", "PER"});
     QStringList sums{QStringLiteral("Total")};
     for (std::int64_t total : totals)
-        sums << QString::fromStdString(formatInteger(total));
+        sums << integerText(total);
     return text + row(sums);
 }

@@ -4,8 +4,12 @@
 
 #include <QLocale>
 
+QString integerText(std::int64_t value) {
+    return QString::fromStdString(formatInteger(value));
+}
+
 QString coordinateText(double value) {
-    return QString::fromStdString(formatInteger(static_cast<std::int64_t>(value)));
+    return integerText(static_cast<std::int64_t>(value));
 }
 
 QString twoDecimalText(double value) {

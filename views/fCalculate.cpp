@@ -1,6 +1,5 @@
 #include "fCalculate.h"
 
-#include "common/NumberText.h"
 #include "data/dSystemDB.h"
 #include "views/Calculator.h"
 #include "views/CatalogueSnapshot.h"
@@ -88,10 +87,6 @@ QComboBox *ingredientList(QWidget *parent, const char *name, QPoint at) {
     list->setCompleter(nullptr);
     new ListSearch(list);
     return list;
-}
-
-QString integer(std::int64_t value) {
-    return QString::fromStdString(formatInteger(value));
 }
 
 // An input's name as a user reads it: the label beside it without its colon, followed by the
@@ -293,14 +288,14 @@ void TCalculate::bCalculateDistPotClick() {
     const std::int32_t d6 = seDuration1->Value();
     const std::int32_t d13 = seDuration2->Value();
     const std::int32_t potency = potencyFromDurations(d6, d13);
-    showResult(Label3, QStringLiteral("Potency = ") + integer(potency));
+    showResult(Label3, QStringLiteral("Potency = ") + integerText(potency));
     showResult(Label6,
                QStringLiteral("Distance = ") + twoDecimalText(distanceFromPotency(potency, d6)));
 }
 
 void TCalculate::bCalcPotencyClick() {
     const std::int32_t potency = potencyFromDistance(sePDuration->Value(), sePDistance->Value());
-    showResult(Label23, QStringLiteral("Potency: ") + integer(potency));
+    showResult(Label23, QStringLiteral("Potency: ") + integerText(potency));
 }
 
 int TCalculate::selectedIndex(const QComboBox &list) {
@@ -322,7 +317,7 @@ void TCalculate::bCalcDistanceClick() {
         return;
     const std::int64_t distance =
         ingredientDistance(HerbPos[std::size_t(i1)], HerbPos[std::size_t(i2)]);
-    showResult(Label27, QStringLiteral("Distance: ") + integer(distance));
+    showResult(Label27, QStringLiteral("Distance: ") + integerText(distance));
 }
 
 void TCalculate::bCalculatePosClick() {
