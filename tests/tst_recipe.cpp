@@ -2,6 +2,8 @@
 
 #include "common/Failure.h"
 #include "data/dSystemDB.h"
+#include "views/CatalogueSnapshot.h"
+#include "views/HerbNameModel.h"
 #include "views/RecipeModel.h"
 #include "views/fRecipeStats.h"
 #include "widgets/Controls.h"
@@ -165,7 +167,9 @@ void TestRecipe::herbPos() {
     QFETCH(double, expected);
     TSystemDB db;
     fill(db.tIngredients, {{"First", 1, 2}, {"Probe", herbX, -herbX}, {"Last", 3, 4}});
-    const HerbPositions pos = buildHerbPos(db.tIngredients);
+    HerbNameModel names;
+    HerbPositions pos;
+    readCatalogue(db.tIngredients, names, ReadOrder::PositionFirst, pos);
     QCOMPARE(pos.size(), std::size_t(3));
     QCOMPARE(pos[0].X, 1.0);
     QCOMPARE(pos[1].X, expected);

@@ -2,7 +2,6 @@
 
 #include "common/Failure.h"
 #include "common/Rounding.h"
-#include "data/MemTable.h"
 
 #include <array>
 #include <cmath>
@@ -45,17 +44,6 @@ int pixelOffset(double v) {
 }
 
 } // namespace
-
-HerbPositions buildHerbPos(MemTable &table) {
-    std::vector<THerbStruc> herbPos;
-    herbPos.reserve(table.recordCount());
-    Field herbX = table.fieldByName("HerbX");
-    Field herbY = table.fieldByName("HerbY");
-    for (table.first(); !table.eof(); table.next())
-        herbPos.push_back(
-            {static_cast<double>(herbX.asInteger()), static_cast<double>(herbY.asInteger())});
-    return HerbPositions(std::move(herbPos));
-}
 
 double GetDistance(double X1, double Y1, double X2, double Y2) {
     // The sum is formed in extended precision and rounded once, as it is stored.

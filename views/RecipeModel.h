@@ -43,9 +43,6 @@ struct ListChoice {
 inline constexpr int BaseSlotCount = 7;
 inline constexpr int IngredientSlotCount = 14;
 
-// Walks the table from its first record to the end, reading HerbX and HerbY as integers.
-HerbPositions buildHerbPos(MemTable &table);
-
 // The Euclidean distance of (X1, Y1) and (X2, Y2); exactly 0 when the sum of squares is not
 // greater than 0.
 double GetDistance(double X1, double Y1, double X2, double Y2);
