@@ -6,6 +6,7 @@
 
 #include "Catalogue.h"
 #include "Figures.h"
+#include "NameList.h"
 #include "ViewBench.h"
 
 #include "data/dSystemDB.h"
@@ -68,10 +69,7 @@ int main(int argc, char **argv) {
 
     // The names as one string list, as the calculator held them before.
     const double before = residentBytes();
-    QStringList names;
-    Field herbName = db.tIngredients.fieldByName("HerbName");
-    for (std::size_t r = 0; r < loaded; ++r)
-        names.append(QString::fromStdString(herbName.asString(r)));
+    const QStringList names = nameList(db.tIngredients);
     const double listBytes = residentBytes() - before;
     const auto *calcNames = qobject_cast<const HerbNameModel *>(calculator->cbIngredient1->model());
     double modelBytes = double(recipe->names().memoryUsage());

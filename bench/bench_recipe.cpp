@@ -4,6 +4,7 @@
 
 #include "Catalogue.h"
 #include "Figures.h"
+#include "NameList.h"
 #include "ViewBench.h"
 
 #include "data/dSystemDB.h"
@@ -25,10 +26,7 @@ constexpr int rounds = 15;
 // Resident bytes of one copy of the table's names held as a string list.
 double nameCopyBytes(MemTable &table) {
     const double before = residentBytes();
-    QStringList copy;
-    Field herbName = table.fieldByName("HerbName");
-    for (std::size_t row = 0; row < table.recordCount(); ++row)
-        copy.append(QString::fromStdString(herbName.asString(row)));
+    const QStringList copy = nameList(table);
     return residentBytes() - before;
 }
 

@@ -1,6 +1,7 @@
 #include "FailureRecorder.h"
 
 #include "CatalogueFolder.h"
+#include "HerbListFixture.h"
 
 #include "app/fMain.h"
 #include "data/dSystemDB.h"
@@ -107,9 +108,7 @@ void TestHerbList::cleanup() {
 
 void TestHerbList::layout() {
     const QByteArray text = catalogue(3);
-    CatalogueFolder folder(&text);
-    TSystemDB db;
-    THerbList view(db);
+    HerbListFixture view(&text);
     QCOMPARE(view.tIngredients.name(), std::string("tIngredients"));
     QCOMPARE(view.tIngredients.fieldCount(), 14);
     QCOMPARE(view.tIngredients.fieldDefs()[12].name, std::string("RoundX"));
@@ -165,9 +164,7 @@ qint64 ink(const QImage &image) {
 // drawn: as much ink as the same text drawn with room to spare.
 void TestHerbList::headingsShowWhole() {
     const QByteArray text = catalogue(1);
-    CatalogueFolder folder(&text);
-    TSystemDB db;
-    THerbList view(db);
+    HerbListFixture view(&text);
     const int gridTop = view.DBCtrlGrid1->geometry().top();
     for (QLabel *heading : view.headings) {
         QCOMPARE(heading->y(), 124);
@@ -220,9 +217,7 @@ void TestHerbList::rounding() {
     // The tested line carries rounded values of its own, which the rounding pass replaces.
     const QByteArray text = catalogueLine("First", "Herb") + "Tested,Fish," + x + ',' + y +
                             ",50,1,2,3,4,5,6,7,99,98\r\n" + catalogueLine("Last", "Other");
-    CatalogueFolder folder(&text);
-    TSystemDB db;
-    THerbList view(db);
+    HerbListFixture view(&text);
     QCOMPARE(names(view), (QStringList{"First", "Tested", "Last"}));
     QCOMPARE(cell(view, 1, HerbListModel::RoundX), xPos);
     QCOMPARE(cell(view, 1, HerbListModel::RoundY), yPos);
@@ -259,9 +254,7 @@ void TestHerbList::roundingBeyondIntegers() {
 
     const QByteArray text = catalogueLine("First", "Herb", "7.5") +
                             catalogueLine("Far", "Fish", x, y) + catalogueLine("Last", "Other");
-    CatalogueFolder folder(&text);
-    TSystemDB db;
-    THerbList view(db);
+    HerbListFixture view(&text);
     QCOMPARE(m_failures.messages.size(), 1);
     QVERIFY2(m_failures.messages[0].startsWith(failure), qPrintable(m_failures.messages[0]));
     m_failures.messages.clear();
@@ -276,9 +269,7 @@ void TestHerbList::roundingBeyondIntegers() {
 // page.
 void TestHerbList::failureOpensOnItsRecord() {
     QByteArray text = catalogue(30) + catalogueLine("Far", "Fish", "3e9") + catalogue(9);
-    CatalogueFolder folder(&text);
-    TSystemDB db;
-    THerbList view(db);
+    HerbListFixture view(&text);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QCOMPARE(m_failures.messages.size(), 1);
@@ -316,9 +307,7 @@ void TestHerbList::typePicture() {
 
     const QByteArray text = catalogueLine("Above", "Fish") + catalogueLine("Tested", type) +
                             catalogueLine("Below", "Herb");
-    CatalogueFolder folder(&text);
-    TSystemDB db;
-    THerbList view(db);
+    HerbListFixture view(&text);
     view.DataSource1->setTypePictures({solidPixmap(Qt::red), solidPixmap(Qt::green),
                                        solidPixmap(Qt::blue), solidPixmap(Qt::magenta)});
     view.show();
@@ -339,9 +328,7 @@ void TestHerbList::typePicture() {
 void TestHerbList::legendPictures() {
     const QByteArray text = catalogueLine("Leaf", "Herb") + catalogueLine("Perch", "Fish") +
                             catalogueLine("Cap", "Mushroom") + catalogueLine("Pouch", "Other");
-    CatalogueFolder folder(&text);
-    TSystemDB db;
-    THerbList view(db);
+    HerbListFixture view(&text);
     const QLabel *legend[] = {view.imgHerb, view.imgFish, view.imgMushroom, view.imgOther};
     for (int row = 0; row < 4; ++row) {
         const QImage shown = view.DataSource1->index(row, HerbListModel::Type)
@@ -364,15 +351,13 @@ void TestHerbList::noRecords_data() {
 void TestHerbList::noRecords() {
     QFETCH(QByteArray, contents);
 
-    CatalogueFolder folder(&contents);
-    TSystemDB db;
-    THerbList view(db);
+    HerbListFixture view(&contents);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QCOMPARE(view.DataSource1->rowCount(), 0);
     QVERIFY(!view.DBCtrlGrid1->currentIndex().isValid());
     QCOMPARE(view.DBCtrlGrid1->emptyText(),
-             QStringLiteral("No ingredients loaded\n") + folder.catalogue());
+             QStringLiteral("No ingredients loaded\n") + view.catalogue());
     // No panel at all: the grid is its plain colour, but for the reason in the list's text colour.
     const QImage grid = view.DBCtrlGrid1->viewport()->grab().toImage();
     const QColor ink = view.DBCtrlGrid1->palette().color(QPalette::WindowText);
@@ -391,16 +376,14 @@ void TestHerbList::noRecords() {
 }
 
 void TestHerbList::missingFile() {
-    CatalogueFolder folder(nullptr);
-    TSystemDB db;
-    THerbList view(db);
+    HerbListFixture view(nullptr);
     QCOMPARE(m_failures.messages.size(), 1);
     QVERIFY2(m_failures.messages[0].startsWith(QStringLiteral("Cannot open file \"")),
              qPrintable(m_failures.messages[0]));
     m_failures.messages.clear();
     QCOMPARE(view.DataSource1->rowCount(), 0);
     QCOMPARE(view.DBCtrlGrid1->emptyText(),
-             QStringLiteral("No ingredients loaded\n") + folder.catalogue());
+             QStringLiteral("No ingredients loaded\n") + view.catalogue());
     view.show(); // the view still opens
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QVERIFY(m_failures.messages.isEmpty());
@@ -411,9 +394,7 @@ void TestHerbList::badContentKeepsRecords() {
     const QByteArray text =
         catalogueLine("First", "Herb", "1.5") + catalogueLine("Second", "Fish", "2.5") +
         "Third,Other,3.5,4,10,abc,1,1,1,1,1,1\r\n" + catalogueLine("Never read", "Herb");
-    CatalogueFolder folder(&text);
-    TSystemDB db;
-    THerbList view(db);
+    HerbListFixture view(&text);
     QCOMPARE(m_failures.messages,
              QStringList{QStringLiteral("'abc' is not a valid integer value for field 'HerbStr'")});
     m_failures.messages.clear();
@@ -433,9 +414,7 @@ void TestHerbList::badContentKeepsRecords() {
 void TestHerbList::rowTexts() {
     const QByteArray text = catalogueLine("First", "Herb") +
                             "Caf\xE9 Root,Fish,12.5,-3.25,40,1,-2,3,4,5,6,-7,99,98\r\n";
-    CatalogueFolder folder(&text);
-    TSystemDB db;
-    THerbList view(db);
+    HerbListFixture view(&text);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     CtrlGrid *grid = view.DBCtrlGrid1;
@@ -468,9 +447,7 @@ void TestHerbList::rowTexts() {
 
 void TestHerbList::sixteenRowsFirstCurrent() {
     const QByteArray text = catalogue(40);
-    CatalogueFolder folder(&text);
-    TSystemDB db;
-    THerbList view(db);
+    HerbListFixture view(&text);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     CtrlGrid *grid = view.DBCtrlGrid1;
@@ -513,9 +490,7 @@ void TestHerbList::sixteenRowsFirstCurrent() {
 
 void TestHerbList::keyboardMovesTheRecord() {
     const QByteArray text = catalogue(40);
-    CatalogueFolder folder(&text);
-    TSystemDB db;
-    THerbList view(db);
+    HerbListFixture view(&text);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     CtrlGrid *grid = view.DBCtrlGrid1;
@@ -580,9 +555,7 @@ void TestHerbList::scrolling() {
     QFETCH(int, newTop);
 
     const QByteArray text = catalogue(100);
-    CatalogueFolder folder(&text);
-    TSystemDB db;
-    THerbList view(db);
+    HerbListFixture view(&text);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     CtrlGrid *grid = view.DBCtrlGrid1;
@@ -632,9 +605,7 @@ void TestHerbList::scrollRange() {
     QFETCH(int, pageStep);
 
     const QByteArray text = catalogue(records);
-    CatalogueFolder folder(&text);
-    TSystemDB db;
-    THerbList view(db);
+    HerbListFixture view(&text);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QScrollBar *bar = view.DBCtrlGrid1->verticalScrollBar();

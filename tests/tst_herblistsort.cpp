@@ -1,7 +1,6 @@
-#include "CatalogueFolder.h"
 #include "FailureRecorder.h"
+#include "HerbListFixture.h"
 
-#include "data/dSystemDB.h"
 #include "views/HerbListModel.h"
 #include "views/fHerbList.h"
 #include "widgets/CtrlGrid.h"
@@ -103,9 +102,7 @@ void TestHerbListSort::headingClicks() {
     QFETCH(QStringList, ascending);
     QFETCH(QStringList, descending);
 
-    CatalogueFolder folder(&Catalogue);
-    TSystemDB db;
-    THerbList view(db);
+    HerbListFixture view(&Catalogue);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QCOMPARE(shownNames(view), FileOrder);
@@ -171,9 +168,7 @@ void TestHerbListSort::nameKeys() {
     QByteArray text;
     for (const QByteArray &name : names)
         text += name + ",Herb,1,2,3,4,5,6,7,8,9,10\r\n";
-    CatalogueFolder folder(&text);
-    TSystemDB db;
-    THerbList view(db);
+    HerbListFixture view(&text);
     QTest::mouseClick(view.headings[HerbListModel::Name], Qt::LeftButton);
     QCOMPARE(shownNames(view), ascending);
     QTest::mouseClick(view.headings[HerbListModel::Name], Qt::LeftButton);
@@ -181,9 +176,7 @@ void TestHerbListSort::nameKeys() {
 }
 
 void TestHerbListSort::anotherHeadingStartsAscending() {
-    CatalogueFolder folder(&Catalogue);
-    TSystemDB db;
-    THerbList view(db);
+    HerbListFixture view(&Catalogue);
     QTest::mouseClick(view.headings[HerbListModel::Name], Qt::LeftButton);
     QTest::mouseClick(view.headings[HerbListModel::Name], Qt::LeftButton);
     QTest::mouseClick(view.headings[HerbListModel::RoundX], Qt::LeftButton);
@@ -198,9 +191,7 @@ void TestHerbListSort::anotherHeadingStartsAscending() {
 // The current record stays current through a sort; moving on walks the shown order and takes
 // the table's cursor with it.
 void TestHerbListSort::cursorFollowsTheRecord() {
-    CatalogueFolder folder(&Catalogue);
-    TSystemDB db;
-    THerbList view(db);
+    HerbListFixture view(&Catalogue);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     CtrlGrid *grid = view.DBCtrlGrid1;
@@ -251,9 +242,7 @@ void TestHerbListSort::typingJumps() {
     QFETCH(QString, typed);
     QFETCH(QString, current);
 
-    CatalogueFolder folder(&Catalogue);
-    TSystemDB db;
-    THerbList view(db);
+    HerbListFixture view(&Catalogue);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     for (int i = 0; i < clicksOnName; ++i)
