@@ -6,28 +6,29 @@
 
 namespace {
 
-// The installed family a design name stands for. Both design names have the widths of Arial, as
-// Liberation Sans and Nimbus Sans do; DejaVu Sans, which is wider, is the last resort.
-QString installedFamily(const QString &design) {
+// The installed family a font name stands for: a design name's stand-in, any other name itself.
+// Both design names have the widths of Arial, as Liberation Sans and Nimbus Sans do; DejaVu Sans,
+// which is wider, is the last resort.
+QString installedFamily(const QString &family) {
+    if (family != QLatin1String("MS Sans Serif") && family != QLatin1String("Arial"))
+        return family;
     static QHash<QString, QString> chosen;
-    const auto known = chosen.constFind(design);
+    const auto known = chosen.constFind(family);
     if (known != chosen.constEnd())
         return *known;
-    QString family = design;
+    QString standIn = family;
     const QStringList installed = QFontDatabase::families();
-    const bool designName =
-        design == QLatin1String("MS Sans Serif") || design == QLatin1String("Arial");
-    if (designName && !installed.contains(design, Qt::CaseInsensitive)) {
+    if (!installed.contains(family, Qt::CaseInsensitive)) {
         for (const char *candidate : {"Liberation Sans", "Nimbus Sans", "DejaVu Sans"}) {
             const QString name = QString::fromLatin1(candidate);
             if (installed.contains(name, Qt::CaseInsensitive)) {
-                family = name;
+                standIn = name;
                 break;
             }
         }
     }
-    chosen.insert(design, family);
-    return family;
+    chosen.insert(family, standIn);
+    return standIn;
 }
 
 } // namespace

@@ -268,7 +268,7 @@ void TOrvexImageButton::mouseReleaseEvent(QMouseEvent *event) {
     const bool clickedHere = m_pressed && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (clickedHere)
-        runHandler([this] { Click(); });
+        click();
 }
 
 void TOrvexImageButton::mouseDoubleClickEvent(QMouseEvent *event) {

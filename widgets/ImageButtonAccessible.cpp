@@ -2,8 +2,6 @@
 
 #include "ImageButton.h"
 
-#include <mutex>
-
 namespace {
 
 QAccessibleInterface *imageButtonFactory(const QString &, QObject *object) {
@@ -29,6 +27,5 @@ void ImageButtonAccessible::doAction(const QString &actionName) {
 }
 
 void installImageButtonAccessibility() {
-    static std::once_flag once;
-    std::call_once(once, [] { QAccessible::installFactory(imageButtonFactory); });
+    QAccessible::installFactory(imageButtonFactory); // installed once, however often it is called
 }

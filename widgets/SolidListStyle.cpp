@@ -26,7 +26,7 @@ QRect textRect(const QRect &face) {
 
 void drawArrowButton(const QStyle *style, const QStyleOptionComboBox &list, QPainter *p,
                      const QWidget *widget) {
-    QRect r = arrowRect(list.rect);
+    const QRect r = arrowRect(list.rect);
     const QColor face = list.palette.color(QPalette::Button);
     const bool sunken =
         list.activeSubControls == QStyle::SC_ComboBoxArrow && (list.state & QStyle::State_Sunken);
@@ -44,14 +44,13 @@ void drawArrowButton(const QStyle *style, const QStyleOptionComboBox &list, QPai
         const QBrush fill(face);
         qDrawWinButton(p, r, shades, false, &fill);
     }
-    r.adjust(3, 3, -3, -3);
-    if (sunken)
-        r.translate(1, 1);
     QStyleOption arrow(list);
-    arrow.rect = r;
+    arrow.rect = r.adjusted(3, 3, -3, -3);
     arrow.state = list.state & QStyle::State_Enabled;
-    if (sunken)
+    if (sunken) {
+        arrow.rect.translate(1, 1);
         arrow.state |= QStyle::State_Sunken;
+    }
     arrow.palette.setColor(QPalette::WindowText, list.palette.color(QPalette::ButtonText));
     style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, p, widget);
 }
