@@ -59,11 +59,10 @@ std::vector<Column> columnMap(MemTable &table) {
                 .first->second;
         const FieldDef &def = defs[static_cast<std::size_t>(target)];
         const Slot &slot = store.slot(target);
-        const auto bit = static_cast<std::size_t>(target);
         const bool shared = target != i;
         columns.push_back({table.field(target), fieldFamily(def.type), decodesEscapes(def.type),
                            directOf(def, slot, store.dense(), shared, rowEnd), shared, slot.offset,
-                           slot.width, bit / 8, static_cast<std::byte>(1u << (bit % 8))});
+                           slot.width, target});
     }
     return columns;
 }

@@ -28,8 +28,7 @@ struct Column {
     bool shared; // an earlier column goes to the same field
     std::uint32_t offset;
     std::uint32_t width;
-    std::size_t nullByte; // where the row marks the field as holding a value
-    std::byte nullBit;
+    int target; // the index of the field, which the row marks as holding a value
 };
 
 // Position i goes to the first field with the display name of field i, ignoring the case of the

@@ -10,6 +10,7 @@
 #include "data/InputFile.h"
 #include "data/MemTable.h"
 #include "data/PlainNumber.h"
+#include "data/RowStore.h"
 #include "data/TextValue.h"
 
 #include <algorithm>
@@ -89,10 +90,6 @@ void storeShortText(std::byte *slot, const char *text, std::size_t n) {
 // column and for a text of the plain form. Each returns whether it stored the text; otherwise
 // nothing has changed and the text takes the general conversion.
 
-void markStored(const Column &column, std::byte *row) {
-    row[column.nullByte] |= column.nullBit;
-}
-
 // A text holds a "%" only where percent says the line may have one.
 bool storeText(const Column &column, std::byte *row, const char *begin, const char *end,
                bool percent) {
@@ -107,7 +104,7 @@ bool storeText(const Column &column, std::byte *row, const char *begin, const ch
         if (column.shared) // an earlier column may have stored a longer text
             std::memset(slot + n, 0, column.width - n);
     }
-    markStored(column, row);
+    RowStore::markStored(row, column.target);
     return true;
 }
 
@@ -116,7 +113,7 @@ bool storeInt32(const Column &column, std::byte *row, const char *begin, const c
     if (!plain::int32(begin, end, value))
         return false;
     std::memcpy(row + column.offset, &value, 4);
-    markStored(column, row);
+    RowStore::markStored(row, column.target);
     return true;
 }
 
@@ -125,7 +122,7 @@ bool storeDouble(const Column &column, std::byte *row, const char *begin, const 
     if (!plain::decimal(begin, end, value))
         return false;
     std::memcpy(row + column.offset, &value, 8);
-    markStored(column, row);
+    RowStore::markStored(row, column.target);
     return true;
 }
 
@@ -215,22 +212,11 @@ void assign(const CsvFormat &format, Column &column, std::string_view text, std:
     }
     case FieldFamily::Date:
     case FieldFamily::Time:
-    case FieldFamily::DateTime: {
-        const FieldFamily family = column.family;
-        const auto v =
-            family == FieldFamily::Date
-                ? parseDateText(text, settings.dateSeparator, settings.shortDateFormat)
-            : family == FieldFamily::Time
-                ? parseTimeText(text, settings.timeSeparator, settings.decimalSeparator)
-                : parseDateTimeText(text, settings.dateSeparator, settings.shortDateFormat,
-                                    settings.timeSeparator, settings.decimalSeparator);
-        if (!v)
-            throw invalidText(text, family == FieldFamily::Date   ? "date"
-                                    : family == FieldFamily::Time ? "time"
-                                                                  : "date and time");
-        field.setFloat(*v);
+    case FieldFamily::DateTime:
+        field.setFloat(parseDaysText(column.family, text, settings.dateSeparator,
+                                     settings.shortDateFormat, settings.timeSeparator,
+                                     settings.decimalSeparator));
         return;
-    }
     }
 }
 

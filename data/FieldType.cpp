@@ -159,3 +159,17 @@ double storedFloat(const FieldDef &def, std::optional<std::string_view> bytes) {
         return loadStored<double>(*bytes);
     }
 }
+
+double parseDaysText(FieldFamily family, std::string_view text, char dateSeparator,
+                     std::string_view shortDateFormat, char timeSeparator, char decimalSeparator) {
+    const auto v = family == FieldFamily::Date ? parseDateText(text, dateSeparator, shortDateFormat)
+                   : family == FieldFamily::Time
+                       ? parseTimeText(text, timeSeparator, decimalSeparator)
+                       : parseDateTimeText(text, dateSeparator, shortDateFormat, timeSeparator,
+                                           decimalSeparator);
+    if (!v)
+        throw invalidText(text, family == FieldFamily::Date   ? "date"
+                                : family == FieldFamily::Time ? "time"
+                                                              : "date and time");
+    return *v;
+}

@@ -89,6 +89,11 @@ std::string storedText(const FieldDef &def, std::optional<std::string_view> byte
 std::int32_t storedInteger(const FieldDef &def, std::optional<std::string_view> bytes);
 double storedFloat(const FieldDef &def, std::optional<std::string_view> bytes);
 
+// The days of a text of the Date, Time or DateTime family. Fails with "'<text>' is not a valid
+// date" ("time", "date and time").
+double parseDaysText(FieldFamily family, std::string_view text, char dateSeparator,
+                     std::string_view shortDateFormat, char timeSeparator, char decimalSeparator);
+
 // Loads a value of type T from its stored bytes.
 template <typename T> T loadStored(std::string_view bytes) {
     T value{};

@@ -212,18 +212,9 @@ void Field::setString(std::string_view text) {
     }
     case FieldFamily::Date:
     case FieldFamily::Time:
-    case FieldFamily::DateTime: {
-        const auto v = family == FieldFamily::Date ? parseDateText(text, '/', "dd/mm/yyyy")
-                       : family == FieldFamily::Time
-                           ? parseTimeText(text, ':', '.')
-                           : parseDateTimeText(text, '/', "dd/mm/yyyy", ':', '.');
-        if (!v)
-            throw invalidText(text, family == FieldFamily::Date   ? "date"
-                                    : family == FieldFamily::Time ? "time"
-                                                                  : "date and time");
-        setFloat(*v);
+    case FieldFamily::DateTime:
+        setFloat(parseDaysText(family, text, '/', "dd/mm/yyyy", ':', '.'));
         return;
-    }
     case FieldFamily::Bool:
         if (equalsIgnoringAsciiCase(text, "True"))
             setBoolean(true);

@@ -132,17 +132,16 @@ std::optional<std::string_view> RowStore::raw(std::size_t r, int f) const {
             return std::nullopt;
         return std::string_view(it->second);
     }
-    const std::byte *p = row(r);
-    const auto fi = static_cast<std::size_t>(f);
-    if ((std::to_integer<unsigned>(p[fi / 8]) & (1u << (fi % 8))) == 0)
+    const std::byte *p = stored(r, f);
+    if (!p)
         return std::nullopt;
-    const Slot &s = m_slots[fi];
-    const char *data = reinterpret_cast<const char *>(p + s.offset);
+    const Slot &s = slot(f);
+    const char *data = reinterpret_cast<const char *>(p);
     switch (s.storage) {
     case Storage::Text:
         return std::string_view(data, ::strnlen(data, s.width));
     case Storage::Side:
-        return std::string_view(m_memory->side[sideIndex(p + s.offset)]);
+        return std::string_view(m_memory->side[sideIndex(p)]);
     default:
         return std::string_view(data, s.width);
     }
@@ -160,15 +159,13 @@ void RowStore::clearRaw(std::size_t r, int f) {
         return;
     }
     std::byte *p = writableRow(r);
-    const auto fi = static_cast<std::size_t>(f);
-    const auto bit = static_cast<std::byte>(1u << (fi % 8));
-    const Slot &s = m_slots[fi];
-    if (s.storage == Storage::Side && (p[fi / 8] & bit) != std::byte{0}) {
+    const Slot &s = slot(f);
+    if (s.storage == Storage::Side && isStored(p, f)) {
         std::string &value = m_memory->side[sideIndex(p + s.offset)];
         m_sideBytes -= heapBytes(value);
         std::string().swap(value);
     }
-    p[fi / 8] &= ~bit;
+    markEmpty(p, f);
 }
 
 void RowStore::setRaw(std::size_t r, int f, std::string_view bytes) {
@@ -186,12 +183,10 @@ void RowStore::setRaw(std::size_t r, int f, std::string_view bytes) {
         return;
     }
     std::byte *p = writableRow(r);
-    const auto fi = static_cast<std::size_t>(f);
-    const auto bit = static_cast<std::byte>(1u << (fi % 8));
-    const bool had = (p[fi / 8] & bit) != std::byte{0};
-    const Slot &s = m_slots[fi];
+    const bool had = isStored(p, f);
+    const Slot &s = slot(f);
     char *data = reinterpret_cast<char *>(p + s.offset);
-    p[fi / 8] |= bit;
+    markStored(p, f);
     switch (s.storage) {
     case Storage::Text:
         std::memcpy(data, bytes.data(), std::min<std::size_t>(bytes.size(), s.width));
@@ -251,8 +246,7 @@ void RowStore::restore(std::size_t r, const Saved &saved) {
     std::byte *p = writableRow(r);
     std::memcpy(p, saved.bytes.data(), m_rowSize);
     for (const auto &[f, text] : saved.texts) {
-        std::string &value =
-            m_memory->side[sideIndex(p + m_slots[static_cast<std::size_t>(f)].offset)];
+        std::string &value = m_memory->side[sideIndex(p + slot(f).offset)];
         value = text;
         m_sideBytes += heapBytes(value);
     }

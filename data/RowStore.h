@@ -58,6 +58,11 @@ public:
         row[fi / 8] |= static_cast<std::byte>(1u << (fi % 8));
     }
 
+    // Marks a field of a dense row as empty.
+    static void markEmpty(std::byte *row, int f) {
+        const auto fi = static_cast<std::size_t>(f);
+        row[fi / 8] &= ~static_cast<std::byte>(1u << (fi % 8));
+    }
     // Whether a field of a dense row holds a value.
     static bool isStored(const std::byte *row, int f) {
         const auto fi = static_cast<std::size_t>(f);
@@ -66,10 +71,7 @@ public:
     // The slot of a field of a dense row, or null when the field is empty.
     const std::byte *stored(std::size_t r, int f) const {
         const std::byte *p = row(r);
-        const auto fi = static_cast<std::size_t>(f);
-        if ((std::to_integer<unsigned>(p[fi / 8]) & (1u << (fi % 8))) == 0)
-            return nullptr;
-        return p + m_slots[fi].offset;
+        return isStored(p, f) ? p + slot(f).offset : nullptr;
     }
     // The stored bytes of a field, or nothing when it is empty.
     std::optional<std::string_view> raw(std::size_t r, int f) const;
