@@ -6,6 +6,7 @@
 #include "views/fCalculate.h"
 #include "views/fHerbList.h"
 #include "views/fRecipeStats.h"
+#include "widgets/Announcer.h"
 #include "widgets/Controls.h"
 #include "widgets/CtrlGrid.h"
 #include "widgets/ListAccessible.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -86,6 +88,7 @@ public:
         QAccessible::Event type;
         QString name; // the object's accessible name when the event was sent
         int child;
+        QString text; // an inserted text
     };
 
     AccessibleEvents()
@@ -105,6 +108,22 @@ public:
         return children;
     }
 
+    // The texts an object told were inserted.
+    QStringList inserted(const QObject *object) const {
+        QStringList texts;
+        for (const Event &e : s_events)
+            if (e.object == object && e.type == QAccessible::TextInserted)
+                texts.append(e.text);
+        return texts;
+    }
+
+    // How often an object told it showed.
+    qsizetype shown(const QObject *object) const {
+        return std::count_if(s_events.cbegin(), s_events.cend(), [object](const Event &e) {
+            return e.object == object && e.type == QAccessible::ObjectShow;
+        });
+    }
+
     // The names an object had as it told of a change of its name.
     QStringList namesChanged(const QObject *object) const {
         QStringList names;
@@ -117,8 +136,13 @@ public:
 private:
     static void record(QAccessibleEvent *event) {
         QAccessibleInterface *iface = event->accessibleInterface();
+        const QString inserted =
+            event->type() == QAccessible::TextInserted
+                ? static_cast<QAccessibleTextInsertEvent *>(event)->textInserted()
+                : QString();
         s_events.append({event->object(), event->type(),
-                         iface ? iface->text(QAccessible::Name) : QString(), event->child()});
+                         iface ? iface->text(QAccessible::Name) : QString(), event->child(),
+                         inserted});
     }
 
     static inline QList<Event> s_events;
@@ -140,6 +164,8 @@ private slots:
     void recipeLists();
     void editableList();
     void ingredientListFocus();
+    void recipeListChoice();
+    void swatchesNamed();
     void resultAnnounced_data();
     void resultAnnounced();
     void returnRunsTool_data();
@@ -156,12 +182,12 @@ void TestAccessible::calculatorInputs_data() {
         << "seDuration1"
         << "6:1 Duration, Potency and Distance Calculator" << seconds;
     QTest::newRow("13:1 duration") << "seDuration2"
-                                   << "13:1 Duration" << seconds;
+                                   << "13:1 Duration, Potency and Distance Calculator" << seconds;
     QTest::newRow("6:1 duration of the alternative tool")
         << "sePDuration"
         << "6:1 Duration, Calculate Potency (Alternative Method)" << seconds;
     QTest::newRow("label without colon") << "sePDistance"
-                                         << "6:1 Distance"
+                                         << "6:1 Distance, Calculate Potency (Alternative Method)"
                                          << "";
     QTest::newRow("first list") << "cbIngredient1"
                                 << "Ingredient 1"
@@ -202,7 +228,7 @@ void TestAccessible::calculatorInputs() {
     QCOMPARE(focused->text(QAccessible::Name), name);
 }
 
-// The four buttons show the same picture; each tells which box it belongs to.
+// The four buttons show the same picture; each is named after its box.
 void TestAccessible::toolButtonsNameTheirBox() {
     Calculator c;
     const char *const tools[][2] = {{"bCalculateDistPot", "Potency and Distance Calculator"},
@@ -211,8 +237,8 @@ void TestAccessible::toolButtonsNameTheirBox() {
                                     {"bCalculatePos", "Position Calculator"}};
     for (const auto &tool : tools) {
         QAccessibleInterface *iface = accessible(c.find(tool[0]));
-        QCOMPARE(iface->text(QAccessible::Name), "Calculate");
-        QCOMPARE(iface->text(QAccessible::Description), tool[1]);
+        QCOMPARE(iface->text(QAccessible::Name), tool[1]);
+        QCOMPARE(iface->role(), QAccessible::Button);
     }
 }
 
@@ -292,7 +318,113 @@ void TestAccessible::ingredientListFocus() {
     const AccessibleEvents events;
     QTest::keyClick(view.DBCtrlGrid1, Qt::Key_Down);
     QTest::keyClick(view.DBCtrlGrid1, Qt::Key_End);
-    QCOMPARE(events.focusMoves(view.DBCtrlGrid1), (QList<int>{1, 39}));
+    // the focus is on the first of the row's twelve cells
+    QCOMPARE(events.focusMoves(view.DBCtrlGrid1), (QList<int>{12, 39 * 12}));
+
+    QAccessibleInterface *grid = accessible(view.DBCtrlGrid1);
+    QCOMPARE(grid->role(), QAccessible::Table);
+    QAccessibleTableInterface *table = grid->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 40);
+    QCOMPARE(table->columnCount(), 12);
+    QCOMPARE(table->selectedRows(), QList<int>{39});
+    QAccessibleInterface *focused = grid->focusChild();
+    QVERIFY(focused && focused->state().focused);
+    QCOMPARE(grid->indexOfChild(focused), 39 * 12);
+    QCOMPARE(focused->tableCellInterface()->rowIndex(), 39);
+    QVERIFY(focused->text(QAccessible::Name).startsWith("Herb39, Herb"));
+    // every cell of the row is reachable, under its column's heading
+    const QAbstractItemModel *model = view.DBCtrlGrid1->model();
+    for (int column = 0; column < 12; ++column) {
+        QAccessibleInterface *cell = table->cellAt(39, column);
+        QCOMPARE(cell, grid->child(39 * 12 + column));
+        QCOMPARE(cell->text(QAccessible::Name),
+                 model->index(39, column).data(Qt::AccessibleTextRole).toString());
+        const QList<QAccessibleInterface *> headers =
+            cell->tableCellInterface()->columnHeaderCells();
+        QCOMPARE(headers.size(), 1);
+        QCOMPARE(headers[0]->text(QAccessible::Name),
+                 model->headerData(column, Qt::Horizontal).toString());
+        QCOMPARE(table->columnDescription(column), headers[0]->text(QAccessible::Name));
+    }
+    QCOMPARE(table->cellAt(40, 0), nullptr);
+    QCOMPARE(table->cellAt(0, 12), nullptr);
+    QVERIFY(failures.messages.isEmpty());
+}
+
+// A list without an entry offers its shown text as text, and tells a screen reader of each new
+// choice made while it has the focus, as a text inserted and selected.
+void TestAccessible::recipeListChoice() {
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        QSKIP("accessibility events need the accessibility bus: run through a11y_session.sh");
+    QTRY_VERIFY(QAccessible::isActive());
+    QByteArray text =
+        "Ashen Sage,Herb,1,2,3,4,5,6,7,8,9,10\r\nBlue Gudgeon,Fish,1,2,3,4,5,6,7,8,9,10\r\n";
+    CatalogueFolder folder(&text);
+    FailureRecorder failures;
+    TSystemDB db;
+    loadTable(db.tIngredients, db.sfCSV, db.catalogue);
+    TRecipeStats view(db);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QApplication::setActiveWindow(&view);
+    auto *list = view.findChild<QComboBox *>(QStringLiteral("cbBase2"));
+    auto *other = view.findChild<QComboBox *>(QStringLiteral("cbIngredient1"));
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    QAccessibleTextInterface *shown = accessible(list)->textInterface();
+    QVERIFY(shown);
+    QCOMPARE(shown->text(0, shown->characterCount()), "Not Used");
+
+    const AccessibleEvents events;
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Up);
+    other->setCurrentIndex(2); // not focused: nothing to hear
+    QCOMPARE(events.inserted(list), (QStringList{"Ashen Sage", "Blue Gudgeon", "Ashen Sage"}));
+    QCOMPARE(events.inserted(other), QStringList());
+    QCOMPARE(shown->text(0, shown->characterCount()), "Ashen Sage");
+    QCOMPARE(shown->selectionCount(), 1);
+    int start = -1, end = -1;
+    shown->selection(0, &start, &end);
+    QCOMPARE(start, 0);
+    QCOMPARE(end, 10);
+    QVERIFY(failures.messages.isEmpty());
+}
+
+// Each swatch is named by the chosen ingredient it stands for and the base it is bound to; the
+// plot has a name.
+void TestAccessible::swatchesNamed() {
+    QByteArray text = "Alpha,Herb,0,0,1,0,0,0,0,0,0,0\r\nBeta,Herb,100,0,1,0,0,0,0,0,0,0\r\n"
+                      "Gamma,Herb,10,0,1,0,0,0,0,0,0,0\r\nDelta,Herb,90,0,1,0,0,0,0,0,0,0\r\n"
+                      "Far Epsilon,Herb,9000,0,1,0,0,0,0,0,0,0\r\n";
+    CatalogueFolder folder(&text);
+    FailureRecorder failures;
+    TSystemDB db;
+    loadTable(db.tIngredients, db.sfCSV, db.catalogue);
+    TRecipeStats view(db);
+    const auto choose = [&view](const char *list, const char *name) {
+        auto *box = view.findChild<QComboBox *>(QLatin1String(list));
+        box->setCurrentIndex(box->findText(QLatin1String(name)));
+    };
+    choose("cbBase1", "Alpha");
+    choose("cbBase3", "Beta");
+    choose("cbIngredient2", "Gamma");
+    choose("cbIngredient5", "Delta");
+    choose("cbIngredient7", "Far Epsilon");
+    const auto name = [&view](const char *swatch) {
+        return accessible(view.findChild<QWidget *>(QLatin1String(swatch)))
+            ->text(QAccessible::Name);
+    };
+    QCOMPARE(name("imgBind1"), "Ingredient 1: Gamma, bound to base 1, Alpha");
+    QCOMPARE(name("imgBind2"), "Ingredient 2: Delta, bound to base 3, Beta");
+    QCOMPARE(name("imgBind3"), "Ingredient 3: Far Epsilon, bound to no base");
+    QCOMPARE(name("imgBind4"), "Ingredient 4: not used");
+    QCOMPARE(name("imgBind14"), "Ingredient 14: not used");
+    choose("cbIngredient2", "Not Used");
+    QCOMPARE(name("imgBind1"), "Ingredient 1: Delta, bound to base 3, Beta");
+    QCOMPARE(name("imgBind3"), "Ingredient 3: not used");
+    QCOMPARE(name("imgPlot"), "Recipe plot");
     QVERIFY(failures.messages.isEmpty());
 }
 
@@ -315,29 +447,25 @@ void TestAccessible::resultAnnounced_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("result");
-    QTest::newRow("potency") << "bCalculateDistPot"
-                             << "Label3"
-                             << "Potency = 700";
-    QTest::newRow("distance") << "bCalculateDistPot"
-                              << "Label6"
-                              << "Distance = 800.00";
-    QTest::newRow("alternative potency") << "bCalcPotency"
-                                         << "Label23"
-                                         << "Potency: 700";
-    QTest::newRow("ingredient distance") << "bCalcDistance"
-                                         << "Label27"
-                                         << "Distance: 5";
-    QTest::newRow("position") << "bCalculatePos"
-                              << "Label21"
-                              << "X: 3.00   Y: 4.00";
+    QTest::addColumn<QString>("spoken"); // what the tool's announcement says
+    const QString both = QStringLiteral("Potency = 700, Distance = 800.00");
+    // clang-format off
+    QTest::newRow("potency") << "bCalculateDistPot" << "Label3" << "Potency = 700" << both;
+    QTest::newRow("distance") << "bCalculateDistPot" << "Label6" << "Distance = 800.00" << both;
+    QTest::newRow("alternative potency") << "bCalcPotency" << "Label23" << "Potency: 700" << "Potency: 700";
+    QTest::newRow("ingredient distance") << "bCalcDistance" << "Label27" << "Distance: 5" << "Distance: 5";
+    QTest::newRow("position") << "bCalculatePos" << "Label21" << "X: 3.00   Y: 4.00" << "Position: X 3.00, Y 4.00";
+    // clang-format on
 }
 
 // A result label reads its result, and tells of it each time its tool completes, also when the
-// result is the one it already showed.
+// result is the one it already showed; the tool's announcement, which a screen reader speaks,
+// shows each time with the whole result.
 void TestAccessible::resultAnnounced() {
     QFETCH(QString, button);
     QFETCH(QString, label);
     QFETCH(QString, result);
+    QFETCH(QString, spoken);
     if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
         QSKIP("accessibility events need the accessibility bus: run through a11y_session.sh");
     QTRY_VERIFY(QAccessible::isActive());
@@ -351,9 +479,15 @@ void TestAccessible::resultAnnounced() {
     QCOMPARE(iface->role(), QAccessible::StaticText);
     QCOMPARE(iface->text(QAccessible::Name), result);
     QCOMPARE(events.namesChanged(shown), QStringList{result});
+    auto *announcer = c.view->findChild<Announcer *>();
+    QVERIFY(announcer);
+    QCOMPARE(accessible(announcer)->role(), QAccessible::Notification);
+    QCOMPARE(accessible(announcer)->text(QAccessible::Name), spoken);
+    QCOMPARE(events.shown(announcer), 1);
 
     QTest::mouseClick(c.find(button), Qt::LeftButton);
     QCOMPARE(events.namesChanged(shown), QStringList(2, result));
+    QCOMPARE(events.shown(announcer), 2);
     QVERIFY(c.failures.messages.isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include "views/HerbNameModel.h"
 #include "views/ListSearch.h"
 #include "views/RecipeNumberText.h"
+#include "widgets/Announcer.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
@@ -67,7 +68,6 @@ SmoothButton *toolButton(QWidget *parent, const char *name, QPoint at, const QIc
     b->setColors(QColor(48, 101, 90), Silver);
     b->setPicture(picture, QSize(180, 20));
     b->setCaption(QStringLiteral("Load"));
-    b->setAccessibleName(QStringLiteral("Calculate"));
     return b;
 }
 
@@ -101,17 +101,18 @@ QString nameOf(const QLabel *label, const QString &group = {}) {
 }
 
 // Return in one of a tool's inputs runs the tool, as its button does, once the input has taken
-// the typed text; the button tells which tool it runs by the heading of the tool's box.
+// the typed text; the button is named after the heading of the tool's box, since all four show
+// the same picture.
 void runsOnReturn(const QLabel *heading, SmoothButton *button,
                   std::initializer_list<QWidget *> inputs) {
-    button->setAccessibleDescription(heading->text());
+    button->setAccessibleName(heading->text());
     for (QWidget *input : inputs)
         QObject::connect(input->findChild<QLineEdit *>(), &QLineEdit::returnPressed, button,
                          &SmoothButton::click);
 }
 
 // Shows a tool's result. The label's accessible name is its text; assistive technology hears of
-// every completed tool, also when the result is the one shown before.
+// every completed tool, also when the result is the one shown before (the announcer speaks it).
 void showResult(QLabel *label, const QString &text) {
     if (label->text() != text) {
         label->setText(text); // a label announces its new text as a change of its name
@@ -134,7 +135,8 @@ QString misfitsText(const std::array<double, 3> &misfits) {
 TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
     : TView({"Calculate", 31, QStringLiteral("Calculate"), 5, 41}, parent)
     , m_db(db)
-    , m_names(new HerbNameModel(this)) {
+    , m_names(new HerbNameModel(this))
+    , m_announcer(new Announcer(this)) {
     QWidget *s = Shader17;
     const QIcon picture = renderedIcon(QStringLiteral(":/images/calculate.svg"));
 
@@ -233,9 +235,9 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
 
 void TCalculate::nameInputs() {
     seDuration1->setAccessibleName(nameOf(Label1, Label7->text()));
-    seDuration2->setAccessibleName(nameOf(Label2));
+    seDuration2->setAccessibleName(nameOf(Label2, Label7->text()));
     sePDuration->setAccessibleName(nameOf(Label22, Label28->text()));
-    sePDistance->setAccessibleName(nameOf(Label25));
+    sePDistance->setAccessibleName(nameOf(Label25, Label28->text()));
     setListName(cbIngredient1, nameOf(Label26));
     setListName(cbIngredient2, nameOf(Label30));
     for (QWidget *duration : {seDuration1, seDuration2, sePDuration})
@@ -291,11 +293,13 @@ void TCalculate::bCalculateDistPotClick() {
     showResult(Label3, QStringLiteral("Potency = ") + integerText(potency));
     showResult(Label6,
                QStringLiteral("Distance = ") + twoDecimalText(distanceFromPotency(potency, d6)));
+    m_announcer->announce(Label3->text() + QStringLiteral(", ") + Label6->text());
 }
 
 void TCalculate::bCalcPotencyClick() {
     const std::int32_t potency = potencyFromDistance(sePDuration->Value(), sePDistance->Value());
     showResult(Label23, QStringLiteral("Potency: ") + integerText(potency));
+    m_announcer->announce(Label23->text());
 }
 
 int TCalculate::selectedIndex(const QComboBox &list) {
@@ -318,6 +322,7 @@ void TCalculate::bCalcDistanceClick() {
     const std::int64_t distance =
         ingredientDistance(HerbPos[std::size_t(i1)], HerbPos[std::size_t(i2)]);
     showResult(Label27, QStringLiteral("Distance: ") + integerText(distance));
+    m_announcer->announce(Label27->text());
 }
 
 void TCalculate::bCalculatePosClick() {
@@ -336,4 +341,6 @@ void TCalculate::bCalculatePosClick() {
     Label21->setToolTip(misfitsText(circleMisfits(in, p)));
     showResult(Label21, QStringLiteral("X: ") + twoDecimalText(p.X) + QStringLiteral("   Y: ") +
                             twoDecimalText(p.Y));
+    m_announcer->announce(QStringLiteral("Position: X ") + twoDecimalText(p.X) +
+                          QStringLiteral(", Y ") + twoDecimalText(p.Y));
 }

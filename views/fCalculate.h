@@ -3,12 +3,13 @@
 // TCalculate: four small tools on one page. FormCreate gives the two ingredient lists (one shared
 // model) every ingredient's name and HerbPos its position, once, as the shared table holds them
 // then (CatalogueSnapshot.h); each tool's click handler reads its own edits, calls the arithmetic
-// in Calculator.h and writes its result label; FormShow clears the result labels each time the
-// view is shown.
+// in Calculator.h and writes its result label, which a screen reader then hears once; FormShow
+// clears the result labels each time the view is shown.
 
 #include "views/RecipeModel.h"
 #include "views/View.h"
 
+class Announcer;
 class Bevel;
 class HerbNameModel;
 class FloatSpinEdit;
@@ -83,4 +84,5 @@ private:
 
     TSystemDB &m_db;
     HerbNameModel *m_names; // the items of both ingredient lists
+    Announcer *m_announcer; // speaks each tool's result once
 };

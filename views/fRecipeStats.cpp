@@ -144,6 +144,7 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
     Label21 = caption(Shader17, "Label21", QRect(16, 238, 225, 20), QStringLiteral("Ingerdients"));
     Label22 = caption(Shader17, "Label22", QRect(16, 46, 225, 20), QStringLiteral("Bases"));
     imgPlot = place<PlotImage>(Shader17, "imgPlot", QRect(256, 44, 550, 550));
+    imgPlot->setAccessibleName(QStringLiteral("Recipe plot"));
     Shape1 = place<Shape>(Shader17, "Shape1", QRect(531, 45, 1, 550));
     Shape2 = place<Shape>(Shader17, "Shape2", QRect(256, 319, 550, 1));
     for (int k = 0; k < IngredientSlotCount; ++k) {
@@ -260,6 +261,25 @@ void TRecipeStats::RecalcRecipe() {
         drawLine(plot, p, plotPixel(base.X, base.Y), color);
         // Swatch i is the i-th chosen ingredient's, not list i's: the skip is deliberate.
         imgBind[i]->setBrushColor(color);
+    }
+    nameSwatches();
+}
+
+void TRecipeStats::nameSwatches() {
+    const Recipe r = recipe();
+    for (std::size_t i = 0; i < imgBind.size(); ++i) {
+        QString name = QStringLiteral("Ingredient %1: ").arg(i + 1);
+        if (i >= r.adds.size()) {
+            name += QStringLiteral("not used");
+        } else if (const int base = r.adds[i].Base; base == 0) {
+            name += QString::fromStdString(r.adds[i].Name) + QStringLiteral(", bound to no base");
+        } else {
+            const auto b = std::size_t(base - 1);
+            name += QString::fromStdString(r.adds[i].Name) +
+                    QStringLiteral(", bound to base %1, ").arg(r.baseSlots[b]) +
+                    QString::fromStdString(r.bases[b].Name);
+        }
+        imgBind[i]->setAccessibleName(name);
     }
 }
 

@@ -77,6 +77,8 @@ private:
     void FormCreate();
     void cbBase1Click();
     void RecalcRecipe();
+    // Names each swatch for assistive technology by the ingredient it stands for.
+    void nameSwatches();
     void imgPlotMouseMove();
     void copyRecipe();
     void addCopyAction();

@@ -1,5 +1,7 @@
 #include "CtrlGrid.h"
 
+#include "GridAccessible.h"
+
 #include "common/FailureHandler.h"
 
 #include <QAccessible>
@@ -66,6 +68,7 @@ CtrlGrid::CtrlGrid(QWidget *parent)
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     viewport()->setMouseTracking(true);
+    installGridAccessibility();
 }
 
 void CtrlGrid::setPanelTemplate(PanelTemplate panel) {
@@ -325,11 +328,11 @@ QModelIndex CtrlGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
     return rowIndex(int(std::clamp<qint64>(row, 0, rows - 1)));
 }
 
-// A screen reader hears which row the focus moved to.
+// A screen reader hears which row the focus moved to: the focus is on the row's first cell.
 void CtrlGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
     if (QAccessible::isActive() && current.isValid() && hasFocus()) {
         QAccessibleEvent event(this, QAccessible::Focus);
-        event.setChild(current.row());
+        event.setChild(current.row() * model()->columnCount());
         QAccessible::updateAccessibility(&event);
     }
     QAbstractItemView::currentChanged(current, previous);

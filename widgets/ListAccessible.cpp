@@ -22,10 +22,39 @@ QComboBox *ListAccessible::list() const {
     return static_cast<QComboBox *>(widget());
 }
 
+QString ListAccessible::shown() const {
+    return list()->isEditable() ? list()->lineEdit()->text() : list()->currentText();
+}
+
 QString ListAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Value)
-        return list()->isEditable() ? list()->lineEdit()->text() : list()->currentText();
+        return shown();
     return QAccessibleWidget::text(t);
+}
+
+void *ListAccessible::interface_cast(QAccessible::InterfaceType type) {
+    // A list with an entry has its text there.
+    if (type == QAccessible::TextInterface && !list()->isEditable())
+        return static_cast<QAccessibleTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QString ListAccessible::text(int startOffset, int endOffset) const {
+    return shown().mid(startOffset, endOffset - startOffset);
+}
+
+int ListAccessible::characterCount() const {
+    return int(shown().size());
+}
+
+void ListAccessible::selection(int, int *startOffset, int *endOffset) const {
+    *startOffset = 0;
+    *endOffset = characterCount();
+}
+
+QString ListAccessible::attributes(int offset, int *startOffset, int *endOffset) const {
+    *startOffset = *endOffset = offset;
+    return {};
 }
 
 QAccessible::State ListAccessible::state() const {
@@ -79,6 +108,13 @@ void ListAccessible::doAction(const QString &action) {
 
 void setListName(QComboBox *list, const QString &name) {
     QAccessible::installFactory(listFactory); // installed once, however often it is called
+    if (list->accessibleName().isEmpty() && !list->isEditable())
+        QObject::connect(list, &QComboBox::currentTextChanged, list, [list](const QString &text) {
+            if (QAccessible::isActive() && list->hasFocus()) {
+                QAccessibleTextInsertEvent chosen(list, 0, text);
+                QAccessible::updateAccessibility(&chosen);
+            }
+        });
     list->setAccessibleName(name);
     // An interface made before the list had its name is Qt's own: drop it, and the next query
     // makes ours.
