@@ -2,7 +2,6 @@
 
 #include "common/Extended.h"
 #include "common/Failure.h"
-#include "common/Rounding.h"
 
 #include <array>
 #include <cmath>
@@ -31,17 +30,6 @@ std::optional<THerbStruc> chosen(const HerbPositions &herbPos, int item) {
     if (static_cast<std::size_t>(item) > herbPos.size())
         throw Failure("List index out of bounds (" + std::to_string(item) + ")");
     return herbPos[static_cast<std::size_t>(item - 1)];
-}
-
-// A rounded pixel offset, kept in a range where every later pixel sum stays an int.
-int pixelOffset(double v) {
-    const double r = roundHalfEven(v);
-    constexpr double limit = 1e9;
-    if (!(r > -limit))
-        return -static_cast<int>(limit);
-    if (!(r < limit))
-        return static_cast<int>(limit);
-    return static_cast<int>(r);
 }
 
 } // namespace
@@ -82,10 +70,6 @@ std::vector<TAddStruc> gatherAdds(const HerbPositions &herbPos,
             adds.push_back({pos->X, pos->Y, list.text, 0, UnboundDistance});
     }
     return adds;
-}
-
-PlotPixel plotPixel(double X, double Y) {
-    return {275 + pixelOffset(X / 5), 275 - pixelOffset(Y / 5)};
 }
 
 void bindToBase(TAddStruc &add, const std::vector<TBaseStruc> &bases) {
