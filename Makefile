@@ -43,12 +43,16 @@ run: build
 	cp resources/Herbs.csv $(RUN_DIR)/Herbs.csv
 	cd $(RUN_DIR) && ../release/app/tavrin
 
-# Every test: the suite, the reader's fuzz target over its seed corpus and for a minute more, then
-# the suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test: the suite, the data tests again on the plain byte kernels, the reader's fuzz target
+# over its seed corpus and for a minute more, then the suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 test: deps
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
 	ctest --preset debug
+	cmake --preset plain
+	cmake --build --preset plain -j $(JOBS)
+	ctest --preset plain
 	fuzz/run.sh 60
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)

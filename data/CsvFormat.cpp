@@ -11,6 +11,7 @@
 #include "data/MemTable.h"
 #include "data/PlainNumber.h"
 #include "data/RowStore.h"
+#include "data/Simd.h"
 #include "data/TextValue.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@
 #include <limits>
 #include <utility>
 #include <vector>
-
-#include <emmintrin.h>
 
 // A load runs in three passes over one read of the file: the definition lines at the top (which
 // may replace the table's fields, see CsvDefinitions), the column map from column positions to
@@ -69,23 +68,6 @@ std::string decodeSixBit(std::string_view text) {
     return bytes;
 }
 
-// 32 bytes of 0xFF, then 32 zero bytes: the 32 from keepFirst + 32 - n on keep the first n bytes.
-alignas(64) constexpr unsigned char keepFirst[64] = {
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
-// The first n bytes of text (1 <= n <= 32) as 32 bytes at slot, zero after them. Reads 32 bytes of
-// text: the line's slack covers those past its end.
-void storeShortText(std::byte *slot, const char *text, std::size_t n) {
-    const auto load = [](const void *p) {
-        return _mm_loadu_si128(static_cast<const __m128i *>(p));
-    };
-    const unsigned char *keep = keepFirst + 32 - n;
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(slot), _mm_and_si128(load(text), load(keep)));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(slot + 16),
-                     _mm_and_si128(load(text + 16), load(keep + 16)));
-}
-
 // The direct stores of a column's non-empty text straight into the row, each for its kind of
 // column and for a text of the plain form. Each returns whether it stored the text; otherwise
 // nothing has changed and the text takes the general conversion.
@@ -98,7 +80,8 @@ bool storeText(const Column &column, std::byte *row, const char *begin, const ch
         return false;
     std::byte *slot = row + column.offset;
     if (column.direct == Direct::ShortText) {
-        storeShortText(slot, begin, n);
+        // Reads 32 bytes of text: the line's slack covers those past its end.
+        kernels::Kernels::keepFirst32(slot, begin, n);
     } else {
         std::memcpy(slot, begin, n);
         if (column.shared) // an earlier column may have stored a longer text

@@ -20,6 +20,7 @@ struct MemTable::Impl {
     enum class State { Browse, Edit, Insert };
 
     std::string name;
+    std::vector<FieldDef> designed;
     std::vector<FieldDef> defs;
     std::vector<IndexDef> indexes;
 
@@ -399,7 +400,8 @@ std::optional<std::int32_t> roundedInt32(double value) {
 MemTable::MemTable(std::string name, std::vector<FieldDef> designedFields)
     : d(std::make_unique<Impl>()) {
     d->name = std::move(name);
-    d->defs = std::move(designedFields);
+    d->designed = std::move(designedFields);
+    d->defs = d->designed;
 }
 
 MemTable::~MemTable() = default;
@@ -539,6 +541,11 @@ void MemTable::setFieldDefs(std::vector<FieldDef> fields) {
     if (d->isOpen)
         d->fail("Cannot perform this operation on an open dataset");
     d->defs = std::move(fields);
+}
+
+void MemTable::restoreDesignedFields() {
+    setFieldDefs(d->designed);
+    d->indexes.clear();
 }
 
 void MemTable::setIndexDefs(std::vector<IndexDef> indexes) {

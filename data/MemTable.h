@@ -92,6 +92,8 @@ public:
 
     // Replaces the field and index definitions (the table must be closed).
     void setFieldDefs(std::vector<FieldDef> fields);
+    // The fields given at construction again, and no indexes (the table must be closed).
+    void restoreDesignedFields();
     void setIndexDefs(std::vector<IndexDef> indexes);
     const std::vector<IndexDef> &indexDefs() const;
 

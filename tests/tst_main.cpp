@@ -93,6 +93,43 @@ struct CatalogueCopies {
     QString recipe, calculator;
 };
 
+// Asks the main window, which has the focus, to read the catalogue again ("F5") or to open the
+// file at path through the open dialog ("Ctrl+O") or as a drop on main ("drop"). Returns the
+// dialog's name filters.
+QStringList openBy(const QString &how, const QString &path, TMain *main = nullptr) {
+    QStringList filters;
+    if (how == u"F5") {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    } else if (how == u"Ctrl+O") {
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            filters = dialog->nameFilters();
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    } else {
+        // As a file manager drags: every action offered, a move proposed (Shift held). The window
+        // must take a copy, so that the source never deletes the file.
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const Qt::DropActions all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QDragEnterEvent enter({10, 10}, all, &data, Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(main, &enter);
+        QDropEvent drop({10, 10}, all, &data, Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(main, &drop);
+        if (drop.proposedAction() != Qt::MoveAction)
+            filters << QStringLiteral("no move proposed");
+        if (!enter.isAccepted() || !drop.isAccepted())
+            filters << QStringLiteral("drop refused");
+        if (enter.dropAction() != Qt::CopyAction || drop.dropAction() != Qt::CopyAction)
+            filters << QStringLiteral("not taken as a copy");
+    }
+    return filters;
+}
+
 // Restores the failure handler in force before it, also when a check fails.
 struct HandlerGuard {
     FailureHandler previous = setFailureHandler({});
@@ -177,6 +214,8 @@ private slots:
     void quitKey();
     void openCatalogue_data();
     void openCatalogue();
+    void loadStartsFromDesignedFields_data();
+    void loadStartsFromDesignedFields();
     void dropRefusesOtherFiles();
     void openDialogCancelled();
     void fittedGeometry_data();
@@ -691,39 +730,20 @@ void TestMain::openCatalogue() {
     QStringList filters;
     if (how == u"F5") {
         QVERIFY(folder.write(OtherCatalogue));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        openBy(how, other);
     } else if (how == u"Ctrl+O") {
-        QTimer::singleShot(0, [&] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            filters = dialog->nameFilters();
-            dialog->selectFile(other);
-            static_cast<QDialog *>(dialog)->accept();
-        });
         // Qt's dialog would keep its history in the user's settings: the program writes no file.
         const QString settings =
             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
             QStringLiteral("/QtProject.conf");
         const bool existed = QFileInfo::exists(settings);
         const QDateTime modified = QFileInfo(settings).lastModified();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+        filters = openBy(how, other);
         QCOMPARE(filters.value(0), QStringLiteral("CSV files (*.csv)"));
         QCOMPARE(QFileInfo::exists(settings), existed);
         QCOMPARE(QFileInfo(settings).lastModified(), modified);
     } else {
-        // A file manager offers every action and proposes a move: the window takes a copy.
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(other)});
-        const Qt::DropActions all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-        QDragEnterEvent enter({10, 10}, all, &data, Qt::LeftButton, Qt::ShiftModifier);
-        QCOMPARE(enter.proposedAction(), Qt::MoveAction);
-        QApplication::sendEvent(&program.main, &enter);
-        QVERIFY(enter.isAccepted());
-        QCOMPARE(enter.dropAction(), Qt::CopyAction);
-        QDropEvent drop({10, 10}, all, &data, Qt::LeftButton, Qt::ShiftModifier);
-        QApplication::sendEvent(&program.main, &drop);
-        QVERIFY(drop.isAccepted());
-        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+        QCOMPARE(openBy(how, other, &program.main), QStringList());
     }
 
     // The views go, and each opens afresh on the new table; the window stays.
@@ -742,6 +762,44 @@ void TestMain::openCatalogue() {
     const QString missing =
         QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(other);
     QCOMPARE(program.failures, (otherExists ? QStringList() : QStringList{missing, missing}));
+}
+
+void TestMain::loadStartsFromDesignedFields_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("F5") << "F5";
+    QTest::newRow("Ctrl+O") << "Ctrl+O";
+    QTest::newRow("drop") << "drop";
+}
+
+// A catalogue with a definition section gives the shared table its fields; the next catalogue
+// read is loaded into the designed ingredient fields again, by the shared table and the list view.
+void TestMain::loadStartsFromDesignedFields() {
+    QFETCH(QString, how);
+    const QByteArray defined = "@@TABLEDEF START@@\nA=String,10,,,10\nB=Integer,0,,,10\n"
+                               "@@TABLEDEF END@@\nx,1\n";
+    CatalogueFolder folder(&defined);
+    const QString other = folder.path() + QStringLiteral("/other.csv");
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(GoodCatalogue));
+    file.close();
+    Program program;
+    program.main.show();
+    program.main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    QCOMPARE(program.db.tIngredients.fieldCount(), 2);
+    click(program.main, "bIngredients"); // the list view's own table takes the defined fields too
+    program.failures.clear();
+
+    if (how == u"F5")
+        QVERIFY(folder.write(GoodCatalogue));
+    const QStringList dialogFilters = openBy(how, other, &program.main);
+    QCOMPARE(dialogFilters.isEmpty(), how != u"Ctrl+O");
+    const CatalogueCopies after(program.main, program.db);
+    QCOMPARE(program.failures, QStringList());
+    QCOMPARE(program.db.tIngredients.fieldCount(), 12);
+    QCOMPARE(after.shared, 2);
+    QCOMPARE(after.list, 2);
+    QCOMPARE(after.recipe, QStringLiteral("Ashen Sage"));
 }
 
 void TestMain::dropRefusesOtherFiles() {
