@@ -11,6 +11,8 @@ PACKAGES := cmake g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev \
 PACKAGES += orca speech-dispatcher openbox
 # The regional-settings test reads numbers under a German locale.
 PACKAGES += locales
+# The start-up benchmark watches the window's first frame through the X server's Damage extension.
+PACKAGES += libxcb-damage0-dev
 # The load benchmark's baselines.
 BENCH_PACKAGES := python3 python3-pandas
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -46,12 +48,16 @@ run: build
 	cp resources/Herbs.csv $(RUN_DIR)/Herbs.csv
 	cd $(RUN_DIR) && ../release/app/tavrin
 
-# Every test: the suite, the reader's fuzz target over its seed corpus and for a minute more, then
-# the suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test: the suite, the data tests again on the plain byte kernels, the reader's fuzz target
+# over its seed corpus and for a minute more, then the suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 test: deps
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
 	ctest --preset debug
+	cmake --preset plain
+	cmake --build --preset plain -j $(JOBS)
+	ctest --preset plain
 	fuzz/run.sh 60
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)

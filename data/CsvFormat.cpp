@@ -11,6 +11,7 @@
 #include "data/MemTable.h"
 #include "data/PlainNumber.h"
 #include "data/RowStore.h"
+#include "data/Simd.h"
 #include "data/TextValue.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@
 #include <limits>
 #include <utility>
 #include <vector>
-
-#include <emmintrin.h>
 
 // A load runs in three passes over one read of the file: the definition lines at the top (which
 // may replace the table's fields, see CsvDefinitions), the column map from column positions to
@@ -69,23 +68,6 @@ std::string decodeSixBit(std::string_view text) {
     return bytes;
 }
 
-// 32 bytes of 0xFF, then 32 zero bytes: the 32 from keepFirst + 32 - n on keep the first n bytes.
-alignas(64) constexpr unsigned char keepFirst[64] = {
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
-// The first n bytes of text (1 <= n <= 32) as 32 bytes at slot, zero after them. Reads 32 bytes of
-// text: the line's slack covers those past its end.
-void storeShortText(std::byte *slot, const char *text, std::size_t n) {
-    const auto load = [](const void *p) {
-        return _mm_loadu_si128(static_cast<const __m128i *>(p));
-    };
-    const unsigned char *keep = keepFirst + 32 - n;
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(slot), _mm_and_si128(load(text), load(keep)));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(slot + 16),
-                     _mm_and_si128(load(text + 16), load(keep + 16)));
-}
-
 // The direct stores of a column's non-empty text straight into the row, each for its kind of
 // column and for a text of the plain form. Each returns whether it stored the text; otherwise
 // nothing has changed and the text takes the general conversion.
@@ -98,7 +80,8 @@ bool storeText(const Column &column, std::byte *row, const char *begin, const ch
         return false;
     std::byte *slot = row + column.offset;
     if (column.direct == Direct::ShortText) {
-        storeShortText(slot, begin, n);
+        // Reads 32 bytes of text: the line's slack covers those past its end.
+        kernels::Kernels::keepFirst32(slot, begin, n);
     } else {
         std::memcpy(slot, begin, n);
         if (column.shared) // an earlier column may have stored a longer text
@@ -249,6 +232,12 @@ std::string recordName(MemTable &table) {
     return {};
 }
 
+// The records a file of fileBytes holds when its lines are as long as the first one, so that the
+// table takes its memory once; a short first line counts as 16 bytes.
+std::size_t expectedRecords(std::size_t fileBytes, std::size_t firstLine) {
+    return fileBytes / std::max<std::size_t>(firstLine + 1, 16) + 1;
+}
+
 } // namespace
 
 void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
@@ -259,12 +248,14 @@ void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
     try {
         haveLine = readDefinitions(lines, line, table, csvFieldDelimiter, csvRecordDelimiter);
     } catch (const Failure &e) {
-        throw Failure(e.what(), stopDetail(path, lines.lineNumber()));
+        throw Failure(e.what(), stopDetail(path, lines.lineNumber()), lines.lineNumber());
     }
     if (!table.isOpen())
         throw Failure(table.name() + ": Cannot perform this operation on a closed dataset");
 
     std::vector<Column> columns = columnMap(table);
+    if (haveLine)
+        table.reserve(table.recordCount() + expectedRecords(file.size(), line.size()));
 
     // A record delimiter that is a line end never stands inside a line, so fields end at the
     // field delimiter only.
@@ -327,7 +318,8 @@ void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
                                      (name.empty() ? "" : ", ingredient \"" + name + "\"") +
                                          ", column " +
                                          formatInteger(static_cast<std::int64_t>(i + 1)) + " (" +
-                                         columnName(columns[i].field.def()) + ")"));
+                                         columnName(columns[i].field.def()) + ")"),
+                          lines.lineNumber());
         }
         record.end();
         haveLine = lines.next(line);

@@ -4,29 +4,9 @@
 
 #include <cstring>
 
-#include <emmintrin.h>
-
 namespace {
 
 constexpr std::size_t blockSize = 8192;
-
-// The bits of the 16 bytes at p that are CR, LF or NUL.
-unsigned lineEnds(const char *p) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-    const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
-                                                   _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
-                                      _mm_cmpeq_epi8(v, _mm_setzero_si128()));
-    return static_cast<unsigned>(_mm_movemask_epi8(ends));
-}
-
-// The first CR, LF or NUL from p on, 32 bytes at a time; the caller makes sure there is one
-// within the readable bytes.
-const char *findLineEnd(const char *p) {
-    for (;; p += 32) {
-        if (const unsigned mask = lineEnds(p) | lineEnds(p + 16) << 16)
-            return p + __builtin_ctz(mask);
-    }
-}
 
 } // namespace
 
@@ -55,7 +35,7 @@ bool LineReader::next(std::string_view &line) {
     m_carry.clear();
     for (;;) {
         const char *begin = m_block.data() + m_pos;
-        const char *end = findLineEnd(begin);
+        const char *end = findLineEnd<kernels::Kernels>(begin);
         m_pos = static_cast<std::size_t>(end - m_block.data());
         if (m_pos < m_len && m_carry.empty()) {
             line = std::string_view(begin, static_cast<std::size_t>(end - begin));

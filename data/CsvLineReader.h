@@ -6,6 +6,9 @@
 // be scanned and converted many bytes at a time without a bounds check per byte. Fields are taken
 // without quoting: every character is literal.
 
+#include "data/Simd.h"
+
+#include <bit>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -19,6 +22,15 @@ constexpr std::size_t lineSlack = 64;
 
 constexpr bool isLineEnd(char c) {
     return c == '\r' || c == '\n' || c == '\0';
+}
+
+// The first CR, LF or NUL from p on, 32 bytes at a time, through the kernel set K; the caller
+// makes sure there is one within the readable bytes.
+template <typename K> const char *findLineEnd(const char *p) {
+    for (;; p += 32) {
+        if (const unsigned mask = K::lineEnds16(p) | K::lineEnds16(p + 16) << 16)
+            return p + std::countr_zero(mask);
+    }
 }
 
 class LineReader {

@@ -3,7 +3,11 @@
 // Splits a line into fields at one delimiter character, 64 bytes at a time, so that the end
 // of every field is known before its text is converted.
 
+#include "data/Simd.h"
+
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 constexpr std::size_t fieldBoundsSpare = 64;
@@ -18,3 +22,27 @@ struct FieldBounds {
 // room for most + fieldBoundsSpare entries (those past the count are scratch); the line must be
 // followed by lineSlack readable bytes (LineReader's lines are).
 FieldBounds fieldBounds(std::string_view line, char delimiter, const char **ends, std::size_t most);
+
+// fieldBounds through the kernel set K.
+template <typename K>
+FieldBounds fieldBoundsWith(std::string_view line, char delimiter, const char **ends,
+                            std::size_t most) {
+    bool percent = false;
+    const char *const end = line.data() + line.size();
+    std::size_t count = 0;
+    for (const char *p = line.data(); p < end; p += 64) {
+        percent = percent || K::any64(p, '%');
+        // Only the bits of the line's own bytes count.
+        const auto left = static_cast<std::size_t>(end - p);
+        std::uint64_t found = K::equal64(p, delimiter);
+        if (left < 64)
+            found &= (std::uint64_t{1} << left) - 1;
+        for (; found != 0; found &= found - 1)
+            ends[count++] = p + std::countr_zero(found);
+        if (count >= most)
+            return {most, percent};
+    }
+    if (count < most && (count == 0 || ends[count - 1] + 1 < end))
+        ends[count++] = end;
+    return {count, percent};
+}

@@ -20,6 +20,7 @@ struct MemTable::Impl {
     enum class State { Browse, Edit, Insert };
 
     std::string name;
+    std::vector<FieldDef> designed;
     std::vector<FieldDef> defs;
     std::vector<IndexDef> indexes;
 
@@ -399,7 +400,8 @@ std::optional<std::int32_t> roundedInt32(double value) {
 MemTable::MemTable(std::string name, std::vector<FieldDef> designedFields)
     : d(std::make_unique<Impl>()) {
     d->name = std::move(name);
-    d->defs = std::move(designedFields);
+    d->designed = std::move(designedFields);
+    d->defs = d->designed;
 }
 
 MemTable::~MemTable() = default;
@@ -541,6 +543,11 @@ void MemTable::setFieldDefs(std::vector<FieldDef> fields) {
     d->defs = std::move(fields);
 }
 
+void MemTable::restoreDesignedFields() {
+    setFieldDefs(d->designed);
+    d->indexes.clear();
+}
+
 void MemTable::setIndexDefs(std::vector<IndexDef> indexes) {
     d->indexes = std::move(indexes);
 }
@@ -588,6 +595,11 @@ std::size_t MemTable::storeRounded(Rounding a, Rounding b) {
         store(row, toB, *y);
     }
     return r;
+}
+
+void MemTable::reserve(std::size_t records) {
+    d->checkOpen();
+    d->rows.reserve(records);
 }
 
 std::size_t MemTable::memoryUsage() const {

@@ -92,6 +92,8 @@ public:
 
     // Replaces the field and index definitions (the table must be closed).
     void setFieldDefs(std::vector<FieldDef> fields);
+    // The fields given at construction again, and no indexes (the table must be closed).
+    void restoreDesignedFields();
     void setIndexDefs(std::vector<IndexDef> indexes);
     const std::vector<IndexDef> &indexDefs() const;
 
@@ -106,6 +108,10 @@ public:
     // table is open, browsing and dense, the from fields are stored as doubles and the to fields
     // take every 32-bit value; returns the number of records done.
     std::size_t storeRounded(Rounding a, Rounding b);
+
+    // Room for records records in all, so that appending them takes no more memory from the system
+    // than their rows need; the table must be open.
+    void reserve(std::size_t records);
 
     // Bytes the table holds for its records.
     std::size_t memoryUsage() const;

@@ -7,12 +7,12 @@
 // any other form is declined, and the caller takes the general conversion, which accepts it or
 // reports it.
 
+#include "data/ByteOrder.h"
+#include "data/Simd.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-
-#include <emmintrin.h>
 
 namespace plain {
 
@@ -39,8 +39,7 @@ constexpr std::uint32_t zeros4[5] = {0, 0x303030u, 0x3030u, 0x30u, 0};
 
 // The value of the n decimal digits at p (1 <= n <= 4), or false when one is not a digit.
 inline bool digits4(const char *p, std::size_t n, std::uint32_t &value) {
-    std::uint32_t word = 0;
-    std::memcpy(&word, p, 4);
+    std::uint32_t word = loadLittleEndian<std::uint32_t>(p);
     // The n digits moved to the top of the word, with zero digits before them.
     word = word * raise4[n] | zeros4[n];
     if (!toDigitValues(word))
@@ -54,8 +53,7 @@ inline bool digits4(const char *p, std::size_t n, std::uint32_t &value) {
 inline bool digits(const char *p, std::size_t n, std::uint32_t &value) {
     if (n <= 4)
         return digits4(p, n, value);
-    std::uint64_t word = 0;
-    std::memcpy(&word, p, 8);
+    std::uint64_t word = loadLittleEndian<std::uint64_t>(p);
     word = (word << (64 - 8 * n)) | (0x3030303030303030u >> (8 * n - 8) >> 8);
     if (!toDigitValues(word))
         return false;
@@ -104,11 +102,8 @@ inline bool decimal(const char *begin, const char *end, double &value) {
     const auto length = static_cast<std::size_t>(end - p);
     if (length - 1 >= 16) // empty, or longer than any accepted text
         return false;
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-    const unsigned points =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')))) &
-        ((1u << length) - 1);
-    const std::size_t whole = points ? static_cast<std::size_t>(__builtin_ctz(points)) : length;
+    const unsigned points = kernels::Kernels::equal16(p, '.') & ((1u << length) - 1);
+    const std::size_t whole = points ? static_cast<std::size_t>(std::countr_zero(points)) : length;
     const std::size_t fraction = points ? length - whole - 1 : 0;
     if (whole > 8 || fraction > 8 || whole + fraction == 0 || whole + fraction > 15)
         return false;
