@@ -9,6 +9,7 @@
 
 #include "common/FailureHandler.h"
 #include "data/dSystemDB.h"
+#include "widgets/CaretMoveFilter.h"
 #include "widgets/Rendering.h"
 
 #include <QApplication>
@@ -63,6 +64,7 @@ int main(int argc, char *argv[]) {
 
     Application application(argc, argv);
     application.setWindowIcon(programIcon());
+    installCaretMoveFilter();
     installMessageBoxHandler(QString::fromStdString(
         applicationTitle(QCoreApplication::applicationFilePath().toStdString())));
 

@@ -30,12 +30,14 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -375,8 +377,10 @@ void TMain::openView(ViewSlot &slot) {
     }
     slot.view->show();
     slot.view->raise();
-    if (QWidget *first = firstControl(*slot.view))
-        first->setFocus(Qt::OtherFocusReason);
+    // Once the view shows: a screen reader drops a focus change inside a view it has not yet
+    // seen shown.
+    if (QPointer<QWidget> first = firstControl(*slot.view))
+        QTimer::singleShot(0, first, [first] { first->setFocus(Qt::OtherFocusReason); });
 }
 
 void TMain::bRecipeStatsClick() {

@@ -61,6 +61,7 @@ class Orca:
             ["orca", f"--debug-file={os.ttyname(slave)}"], stdout=log, stderr=log)
         self.slave = slave  # kept open: a terminal without a writer ends its reader
         self.utterances = []
+        self.started = threading.Event()
         self.lock = threading.Lock()
         self.read = 0
         threading.Thread(target=self.listen, args=(master,), daemon=True).start()
@@ -79,6 +80,8 @@ class Orca:
             if last < 0:
                 continue
             done, pending = pending[: last + 1], pending[last + 1 :]
+            if "Startup complete" in done:
+                self.started.set()
             with self.lock:
                 self.utterances += [m.group(1) for m in speech.finditer(done) if not m.group(2)]
 
@@ -97,9 +100,24 @@ class Orca:
             time.sleep(0.05)
         return heard
 
+    def settle(self, quiet=1.0, longest=6.0):
+        """What Orca says until it has been quiet a while."""
+        heard, end = [], time.monotonic() + longest
+        last = time.monotonic()
+        while time.monotonic() < end and time.monotonic() - last < quiet:
+            new = self.said()
+            if new:
+                heard += new
+                last = time.monotonic()
+            time.sleep(0.05)
+        return heard
+
     def stop(self):
         self.process.terminate()
-        self.process.wait(10)
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
 
 
 def press(keys):
@@ -110,7 +128,8 @@ def press(keys):
 
 
 orca = Orca(log)
-if not any("Screen reader on" in u for u in orca.wait_for(["Screen reader on"], 30)):
+# Orca speaks before it has started listening to every program.
+if not orca.started.wait(60):
     sys.exit("FAIL: Orca did not start")
 subprocess.run(["xdotool", "windowactivate", "--sync", window], check=False)
 subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False)
@@ -119,14 +138,13 @@ orca.wait_for(["Tavrin"], 5)
 def tab_to(target, before):
     """Presses Tab until Orca says target; what it said on the way."""
     heard = list(before)
+    if not any(target in u for u in heard):
+        heard += orca.wait_for([target], 3.0)
     for _ in range(12):
         if any(target in u for u in heard):
             return heard
-        heard += orca.wait_for([target], 1.0)
-        if any(target in u for u in heard):
-            return heard
         press("Tab")
-        heard += orca.wait_for([target], 1.5)
+        heard += orca.wait_for([target], 1.0) + orca.settle()
     return heard
 
 
@@ -138,8 +156,8 @@ for keys, expected, unexpected in STEPS:
         expected = [keys[7:]] + expected
     else:
         press(keys)
-        heard = []
-    heard += orca.wait_for(expected, 2.0 if show else 5.0 if expected else 1.0)
+        heard = orca.wait_for(expected, 8.0) if expected else []
+    heard += orca.settle()
     if show:
         print(f"{keys}: {heard}")
         continue
