@@ -5,7 +5,7 @@
 #include "views/CatalogueText.h"
 #include "views/PlotHover.h"
 #include "views/RecipeCopy.h"
-#include "views/search/ListSearch.h"
+#include "views/search/CatalogueList.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
@@ -18,7 +18,6 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QListView>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -90,13 +89,8 @@ QLabel *caption(QWidget *parent, const char *name, QRect box, const QString &tex
 }
 
 QComboBox *dropDown(QWidget *parent, const char *name, QRect box) {
-    auto *list = TForm::place<QComboBox>(parent, name, box);
+    QComboBox *list = catalogueList(parent, name, box, ListEntry::Choose);
     list->setFont(uiFont(11));
-    // The box is fixed: never measure every item for a size.
-    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    if (auto *view = qobject_cast<QListView *>(list->view()))
-        view->setUniformItemSizes(true);
-    new ListSearch(list);
     return list;
 }
 
