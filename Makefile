@@ -8,6 +8,8 @@ PACKAGES := cmake g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev \
             python3-pyatspi dbus-daemon clang-format
 # The regional-settings test reads numbers under a German locale.
 PACKAGES += locales
+# The start-up benchmark watches the window's first frame through the X server's Damage extension.
+PACKAGES += libxcb-damage0-dev
 # The load benchmark's baselines.
 BENCH_PACKAGES := python3 python3-pandas
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

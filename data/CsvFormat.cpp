@@ -232,6 +232,12 @@ std::string recordName(MemTable &table) {
     return {};
 }
 
+// The records a file of fileBytes holds when its lines are as long as the first one, so that the
+// table takes its memory once; a short first line counts as 16 bytes.
+std::size_t expectedRecords(std::size_t fileBytes, std::size_t firstLine) {
+    return fileBytes / std::max<std::size_t>(firstLine + 1, 16) + 1;
+}
+
 } // namespace
 
 void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
@@ -248,6 +254,8 @@ void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
         throw Failure(table.name() + ": Cannot perform this operation on a closed dataset");
 
     std::vector<Column> columns = columnMap(table);
+    if (haveLine)
+        table.reserve(table.recordCount() + expectedRecords(file.size(), line.size()));
 
     // A record delimiter that is a line end never stands inside a line, so fields end at the
     // field delimiter only.

@@ -224,6 +224,11 @@ std::size_t MemTable::storeRounded(Rounding a, Rounding b) {
     return r;
 }
 
+void MemTable::reserve(std::size_t records) {
+    d->checkOpen();
+    d->rows.reserve(records);
+}
+
 std::size_t MemTable::memoryUsage() const {
     return d->rows.memoryUsage();
 }

@@ -69,6 +69,10 @@ public:
     // take every 32-bit value; returns the number of records done.
     std::size_t storeRounded(Rounding a, Rounding b);
 
+    // Room for records records in all, so that appending them takes no more memory from the system
+    // than their rows need; the table must be open.
+    void reserve(std::size_t records);
+
     // Bytes the table holds for its records.
     std::size_t memoryUsage() const;
 
