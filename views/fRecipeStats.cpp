@@ -4,6 +4,7 @@
 #include "views/CatalogueSnapshot.h"
 #include "views/CatalogueText.h"
 #include "views/ListSearch.h"
+#include "views/NearestIndex.h"
 #include "views/PlotCanvas.h"
 #include "views/PlotHover.h"
 #include "views/RecipeCopy.h"
@@ -118,6 +119,7 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
     addCloseButton();
     addCopyAction();
     addPlotActions();
+    addNearestActions();
 
     runHandler([this] { FormCreate(); });
 }
