@@ -114,8 +114,10 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
         showRuler();
     });
     imgPlot->setFocusPolicy(Qt::StrongFocus);
-    setTabOrder(cbIngredient.back(), imgPlot);
     addCloseButton();
+    // The plot after the lists, before the close button. Set once the close button exists: with the
+    // last list at the end of the chain, Qt 6.4's setTabOrder left the plot before the lists.
+    setTabOrder(cbIngredient.back(), imgPlot);
     addCopyAction();
     addPlotActions();
 
