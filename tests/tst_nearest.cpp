@@ -6,11 +6,11 @@
 #include "LocaleScope.h"
 
 #include "data/dSystemDB.h"
-#include "views/FieldFilter.h"
 #include "views/NearestIndex.h"
 #include "views/NearestModel.h"
 #include "views/NearestPanel.h"
 #include "views/fRecipeStats.h"
+#include "views/search/FieldFilter.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,6 @@
 #include "RecipeModel.h"
 
+#include "common/Extended.h"
 #include "common/Failure.h"
 
 #include <array>
@@ -35,9 +36,9 @@ std::optional<THerbStruc> chosen(const HerbPositions &herbPos, int item) {
 
 double GetDistance(double X1, double Y1, double X2, double Y2) {
     // The sum is formed in extended precision and rounded once, as it is stored.
-    const long double dx = static_cast<long double>(X1) - X2;
-    const long double dy = static_cast<long double>(Y1) - Y2;
-    const double s = static_cast<double>(dx * dx + dy * dy);
+    const Extended dx = Extended(X1) - Extended(X2);
+    const Extended dy = Extended(Y1) - Extended(Y2);
+    const double s = (dx * dx + dy * dy).toDouble();
     return s > 0.0 ? std::sqrt(s) : 0.0;
 }
 

@@ -5,11 +5,11 @@
 #include "fRecipeStats.h"
 
 #include "data/dSystemDB.h"
-#include "views/FieldFilter.h"
 #include "views/NearestIndex.h"
 #include "views/NearestModel.h"
 #include "views/NearestPanel.h"
 #include "views/PlotHover.h"
+#include "views/search/FieldFilter.h"
 #include "widgets/Handlers.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "views/CatalogueText.h"
 #include "views/HerbNameModel.h"
 #include "views/HerbNames.h"
-#include "views/NameFold.h"
+#include "views/search/NameFold.h"
 
 #include <QStringList>
 
