@@ -40,7 +40,15 @@ ListSearch::ListSearch(QComboBox *list)
 
 bool ListSearch::eventFilter(QObject *watched, QEvent *event) {
     bool handled = false;
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Escape ends the search or closes the open list before any shortcut of the window sees it.
+        auto &key = static_cast<QKeyEvent &>(*event);
+        const bool searching =
+            (m_results && m_results->isVisible()) || (m_filter && !m_filter->search().isEmpty());
+        if (key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier &&
+            (searching || watched == m_list->view()))
+            key.accept();
+    } else if (event->type() == QEvent::KeyPress) {
         const auto &key = static_cast<const QKeyEvent &>(*event);
         if (watched == m_list->view()) {
             // The list's own drop-down is open: typing moves the search into the results.
@@ -171,6 +179,9 @@ void ListSearch::end() {
         m_results->hide();
     if (m_filter)
         m_filter->setSearch(QString());
-    if (m_list->isEditable())
+    if (m_list->isEditable()) {
+        // The chosen item's name again, selected, so that typing starts a new search.
         m_list->setEditText(m_list->itemText(m_list->currentIndex()));
+        m_list->lineEdit()->selectAll();
+    }
 }
