@@ -3,10 +3,10 @@
 #include "data/dSystemDB.h"
 #include "views/CatalogueSnapshot.h"
 #include "views/CatalogueText.h"
-#include "views/ListSearch.h"
 #include "views/PlotCanvas.h"
 #include "views/PlotHover.h"
 #include "views/RecipeCopy.h"
+#include "views/search/CatalogueList.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
@@ -19,7 +19,6 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QListView>
 #include <QMimeData>
 #include <QSignalBlocker>
 
@@ -40,13 +39,8 @@ QLabel *caption(QWidget *parent, const char *name, QRect box, const QString &tex
 }
 
 QComboBox *dropDown(QWidget *parent, const char *name, QRect box) {
-    auto *list = TForm::place<QComboBox>(parent, name, box);
+    QComboBox *list = catalogueList(parent, name, box, ListEntry::Choose);
     list->setFont(uiFont(11));
-    // The box is fixed: never measure every item for a size.
-    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    if (auto *view = qobject_cast<QListView *>(list->view()))
-        view->setUniformItemSizes(true);
-    new ListSearch(list);
     return list;
 }
 

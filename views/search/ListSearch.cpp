@@ -1,8 +1,8 @@
 #include "ListSearch.h"
 
 #include "views/HerbNameModel.h"
-#include "views/MatchDelegate.h"
-#include "views/NameFilterModel.h"
+#include "views/search/MatchDelegate.h"
+#include "views/search/NameFilterModel.h"
 #include "widgets/Handlers.h"
 
 #include <QComboBox>
