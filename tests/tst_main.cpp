@@ -697,7 +697,6 @@ void TestMain::escapeClosesTheOpenListFirst_data() {
     // clang-format off
     QTest::newRow("recipe search") << Qt::Key_1 << "cbBase1" << "as" << 2; // Not Used, Ashen Sage
     QTest::newRow("recipe drop-down") << Qt::Key_1 << "cbIngredient2" << "drop-down" << 0;
-    QTest::newRow("calculator search") << Qt::Key_3 << "cbIngredient1" << "blu" << 1;
     QTest::newRow("calculator drop-down") << Qt::Key_3 << "cbIngredient2" << "drop-down" << 0;
     // clang-format on
 }

@@ -179,9 +179,6 @@ void ListSearch::end() {
         m_results->hide();
     if (m_filter)
         m_filter->setSearch(QString());
-    if (m_list->isEditable()) {
-        // The chosen item's name again, selected, so that typing starts a new search.
+    if (m_list->isEditable())
         m_list->setEditText(m_list->itemText(m_list->currentIndex()));
-        m_list->lineEdit()->selectAll();
-    }
 }
