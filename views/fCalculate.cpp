@@ -7,6 +7,7 @@
 #include "views/HerbNameModel.h"
 #include "views/ListSearch.h"
 #include "views/RecipeNumberText.h"
+#include "views/SurveyOpening.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
@@ -227,6 +228,8 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
     connectHandler(bCalcPotency, &SmoothButton::clicked, this, [this] { bCalcPotencyClick(); });
     connectHandler(bCalcDistance, &SmoothButton::clicked, this, [this] { bCalcDistanceClick(); });
     connectHandler(bCalculatePos, &SmoothButton::clicked, this, [this] { bCalculatePosClick(); });
+
+    new SurveyOpening(*this);
 
     runHandler([this] { FormCreate(); });
 }
