@@ -3,10 +3,11 @@
 #include "data/dSystemDB.h"
 #include "views/CatalogueSnapshot.h"
 #include "views/CatalogueText.h"
-#include "views/ListSearch.h"
+#include "views/NearestIndex.h"
 #include "views/PlotCanvas.h"
 #include "views/PlotHover.h"
 #include "views/RecipeCopy.h"
+#include "views/search/CatalogueList.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
@@ -19,7 +20,6 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QListView>
 #include <QMimeData>
 #include <QSignalBlocker>
 
@@ -40,13 +40,8 @@ QLabel *caption(QWidget *parent, const char *name, QRect box, const QString &tex
 }
 
 QComboBox *dropDown(QWidget *parent, const char *name, QRect box) {
-    auto *list = TForm::place<QComboBox>(parent, name, box);
+    QComboBox *list = catalogueList(parent, name, box, ListEntry::Choose);
     list->setFont(uiFont(11));
-    // The box is fixed: never measure every item for a size.
-    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    if (auto *view = qobject_cast<QListView *>(list->view()))
-        view->setUniformItemSizes(true);
-    new ListSearch(list);
     return list;
 }
 
@@ -120,6 +115,7 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
     setTabOrder(cbIngredient.back(), imgPlot);
     addCopyAction();
     addPlotActions();
+    addNearestActions();
 
     runHandler([this] { FormCreate(); });
 }

@@ -1,11 +1,11 @@
 #include "fSurvey.h"
 
 #include "views/HerbNameModel.h"
-#include "views/ListSearch.h"
 #include "views/RecipeNumberText.h"
 #include "views/SurveyPlot.h"
 #include "views/SurveyReport.h"
 #include "views/fCalculate.h"
+#include "views/search/CatalogueList.h"
 #include "widgets/Handlers.h"
 #include "widgets/ListAccessible.h"
 #include "widgets/SpinEdits.h"
@@ -39,13 +39,8 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
                           const QModelIndex &) const override {
-        auto *list = new QComboBox(parent);
-        list->setEditable(true);
-        list->setInsertPolicy(QComboBox::NoInsert);
-        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        QComboBox *list = catalogueList(parent, "cbIngredient", QRect(), ListEntry::Type);
         list->setModel(m_names);
-        list->setCompleter(nullptr);
-        new ListSearch(list);
         setListName(list, QStringLiteral("Ingredient"));
         return list;
     }
