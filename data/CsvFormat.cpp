@@ -284,7 +284,7 @@ void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
     try {
         haveLine = readDefinitions(lines, line, table, csvFieldDelimiter, csvRecordDelimiter);
     } catch (const Failure &e) {
-        throw Failure(e.what(), stopDetail(path, lines.lineNumber()));
+        throw Failure(e.what(), stopDetail(path, lines.lineNumber()), lines.lineNumber());
     }
     if (!table.isOpen())
         throw Failure(table.name() + ": Cannot perform this operation on a closed dataset");
@@ -370,7 +370,8 @@ void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
                                      (name.empty() ? "" : ", ingredient \"" + name + "\"") +
                                          ", column " +
                                          formatInteger(static_cast<std::int64_t>(i + 1)) + " (" +
-                                         columnName(columns[i].field.def()) + ")"));
+                                         columnName(columns[i].field.def()) + ")"),
+                          lines.lineNumber());
         }
         record.end();
         haveLine = lines.next(line);

@@ -3,10 +3,11 @@
 #include "data/dSystemDB.h"
 #include "views/CatalogueSnapshot.h"
 #include "views/CatalogueText.h"
-#include "views/ListSearch.h"
+#include "views/NearestIndex.h"
 #include "views/PlotCanvas.h"
 #include "views/PlotHover.h"
 #include "views/RecipeCopy.h"
+#include "views/search/CatalogueList.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
@@ -19,7 +20,6 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QListView>
 #include <QMimeData>
 #include <QSignalBlocker>
 
@@ -40,13 +40,8 @@ QLabel *caption(QWidget *parent, const char *name, QRect box, const QString &tex
 }
 
 QComboBox *dropDown(QWidget *parent, const char *name, QRect box) {
-    auto *list = TForm::place<QComboBox>(parent, name, box);
+    QComboBox *list = catalogueList(parent, name, box, ListEntry::Choose);
     list->setFont(uiFont(11));
-    // The box is fixed: never measure every item for a size.
-    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    if (auto *view = qobject_cast<QListView *>(list->view()))
-        view->setUniformItemSizes(true);
-    new ListSearch(list);
     return list;
 }
 
@@ -114,10 +109,13 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
         showRuler();
     });
     imgPlot->setFocusPolicy(Qt::StrongFocus);
-    setTabOrder(cbIngredient.back(), imgPlot);
     addCloseButton();
+    // The plot after the lists, before the close button. Set once the close button exists: with the
+    // last list at the end of the chain, Qt 6.4's setTabOrder left the plot before the lists.
+    setTabOrder(cbIngredient.back(), imgPlot);
     addCopyAction();
     addPlotActions();
+    addNearestActions();
 
     runHandler([this] { FormCreate(); });
 }
