@@ -3,6 +3,7 @@
 #include "data/dSystemDB.h"
 #include "views/CatalogueSnapshot.h"
 #include "views/CatalogueText.h"
+#include "views/NearestIndex.h"
 #include "views/PlotCanvas.h"
 #include "views/PlotHover.h"
 #include "views/RecipeCopy.h"
@@ -114,6 +115,7 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
     setTabOrder(cbIngredient.back(), imgPlot);
     addCopyAction();
     addPlotActions();
+    addNearestActions();
 
     runHandler([this] { FormCreate(); });
 }

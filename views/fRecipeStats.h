@@ -18,9 +18,13 @@
 #include "views/View.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class NearestIndex;
+class NearestModel;
+class NearestPanel;
 class QComboBox;
 class QLabel;
 class Shape;
@@ -30,6 +34,7 @@ class TRecipeStats : public TView {
     Q_OBJECT
 public:
     explicit TRecipeStats(TSystemDB &db, QWidget *parent = nullptr);
+    ~TRecipeStats() override;
 
     double GetDistance(double X1, double Y1, double X2, double Y2) const {
         return ::GetDistance(X1, Y1, X2, Y2);
@@ -52,6 +57,10 @@ public:
     void setPlotMapping(const PlotMapping &mapping);
     // The plot as a picture at factor times its size, drawn afresh at that size.
     QImage plotPicture(int factor) const;
+    // The catalogue's ingredients nearest a plane point, in their tool window; null before it
+    // first opens.
+    NearestPanel *nearestPanel() const { return m_nearestPanel; }
+    void showNearest(PlanePoint at, const QString &around);
 
 private:
     void FormCreate();
@@ -73,6 +82,11 @@ private:
     void placeAxes();
     void showRuler();
     ZoomRange zoomRange();
+    const NearestIndex &nearestIndex();
+    void addNearestActions();
+    void baseListContextPopup(int slot, QPoint at);
+    void nearestFilterChanged(const QString &text);
+    void nearestChosen(int record);
     // The bases and bound ingredients the lists choose now, as RecalcRecipe draws them.
     Recipe recipe() const;
     // The 21 lists in the order FormCreate fills them.
@@ -84,5 +98,8 @@ private:
     PlotMapping m_mapping;
     std::optional<ZoomRange> m_zoomRange; // over HerbPos, worked out on the first zoom
     std::optional<Ruler> m_ruler;
-    PlotPixel m_menuPixel; // where the plot's menu opened
+    PlotPixel m_menuPixel;                        // where the plot's menu opened
+    std::unique_ptr<NearestIndex> m_nearestIndex; // over HerbPos, made on first use
+    NearestModel *m_nearest = nullptr;
+    NearestPanel *m_nearestPanel = nullptr;
 };
