@@ -1,6 +1,9 @@
 #include "fMain.h"
 
+#include "FileDialogs.h"
+
 #include "data/dSystemDB.h"
+#include "views/RecipeFiles.h"
 #include "views/View.h"
 #include "views/fCalculate.h"
 #include "views/fHerbList.h"
@@ -14,7 +17,6 @@
 #include <QDropEvent>
 #include <QEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -23,7 +25,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSettings>
 #include <QShortcut>
 #include <QTabWidget>
 
@@ -69,15 +70,17 @@ TOrvexImageButton *viewButton(QWidget *parent, const char *name, QPoint at, cons
     return button;
 }
 
-// The local .csv file a drag carries, or an empty text.
-QString droppedCatalogue(const QMimeData *data) {
+// The local catalogue (.csv) or recipe (.tavrin) file a drag carries, or an empty text.
+QString droppedFile(const QMimeData *data) {
     if (!data)
         return {};
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1 || !urls.front().isLocalFile())
         return {};
     const QString path = urls.front().toLocalFile();
-    return path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ? path : QString();
+    return path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) || isRecipeFile(path)
+               ? path
+               : QString();
 }
 
 } // namespace
@@ -134,6 +137,7 @@ TMain::TMain(QWidget *parent)
     oPage->setGeometry(rect());
     setAcceptDrops(true);
     addShortcuts();
+    addRecipeActions();
 }
 
 void TMain::addShortcuts() {
@@ -178,10 +182,16 @@ void TMain::openCatalogue(const QString &path) {
 }
 
 void TMain::reloadCatalogue() {
+    const TRecipeStats *recipe = recipeView();
+    const std::vector<RecipeEntry> kept =
+        recipe ? recipe->recipeEntries() : std::vector<RecipeEntry>();
+    const bool shown = recipe && recipe->isVisible();
     // A failed load is reported as at start-up; the views go all the same, so that none shows
     // the catalogue loaded before.
     runHandler([this] { LoadIngredients(); });
     dropViews();
+    if (!kept.empty())
+        keepRecipe(kept, shown);
 }
 
 void TMain::dropViews() {
@@ -195,15 +205,13 @@ void TMain::dropViews() {
 }
 
 void TMain::openCatalogueDialog() {
-    // Qt's file dialog keeps its history in the user's QtProject.conf when it closes; the program
-    // writes no file, so those settings go to a folder that cannot be made.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
     const QString current = QFile::decodeName(m_db->catalogue.c_str());
-    QFileDialog dialog(this, QStringLiteral("Open Catalogue"), QFileInfo(current).absolutePath());
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("CSV files (*.csv)"), QStringLiteral("All files (*)")});
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        openCatalogue(dialog.selectedFiles().front());
+    const QString path =
+        chooseFile(this, FileDialogMode::Open, QStringLiteral("Open Catalogue"),
+                   QFileInfo(current).absolutePath(),
+                   {QStringLiteral("CSV files (*.csv)"), QStringLiteral("All files (*)")});
+    if (!path.isEmpty())
+        openCatalogue(path);
 }
 
 void TMain::closeShownView() {
@@ -214,16 +222,16 @@ void TMain::closeShownView() {
 }
 
 void TMain::dragEnterEvent(QDragEnterEvent *event) {
-    if (!droppedCatalogue(event->mimeData()).isEmpty())
+    if (!droppedFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void TMain::dropEvent(QDropEvent *event) {
-    const QString path = droppedCatalogue(event->mimeData());
+    const QString path = droppedFile(event->mimeData());
     if (path.isEmpty())
         return;
     event->acceptProposedAction();
-    runHandler([&] { openCatalogue(path); });
+    runHandler([&] { isRecipeFile(path) ? openRecipe(path) : openCatalogue(path); });
 }
 
 void TMain::CloseCurrentView() {
@@ -239,14 +247,20 @@ void TMain::CloseCurrentView() {
 void TMain::openView(ViewSlot &slot) {
     CloseCurrentView();
     CurrentView = QLatin1String(slot.name);
-    if (!slot.view) {
-        // The view's creation handler runs inside its constructor and reports its own failures.
-        slot.view = slot.create(*m_db);
-        slot.view->setParent(oSystemForms, Qt::Widget); // docked: no caption bar, no frame
-        slot.view->setGeometry(oSystemForms->rect());
-    }
+    createView(slot);
     slot.view->show();
     slot.view->raise();
+}
+
+void TMain::createView(ViewSlot &slot) {
+    if (slot.view)
+        return;
+    // The view's creation handler runs inside its constructor and reports its own failures.
+    slot.view = slot.create(*m_db);
+    slot.view->setParent(oSystemForms, Qt::Widget); // docked: no caption bar, no frame
+    slot.view->setGeometry(oSystemForms->rect());
+    if (qobject_cast<TRecipeStats *>(slot.view))
+        slot.view->addAction(actPasteRecipe); // beside Copy in its context menu
 }
 
 void TMain::bRecipeStatsClick() {

@@ -4,8 +4,11 @@
 // hosts one view at a time. Each view is created on first use and then only hidden and shown.
 // Opening another catalogue (Ctrl+O or a dropped file) or reloading it (F5) loads the shared
 // table as the show handler does and drops the views, so each is created afresh on its next
-// opening from the new table.
+// opening from the new table; the recipe shown is then restored by name into the new recipe view.
+// Recipe files (RecipeFiles.h) are opened into the recipe view and saved from it by the recipe
+// commands, whose actions the window owns (MainRecipes.cpp).
 
+#include "views/RecipeFormat.h"
 #include "widgets/Form.h"
 
 #include <QPointer>
@@ -14,11 +17,14 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
+class QAction;
 class QLabel;
 class QScrollArea;
 class QTabWidget;
 class TOrvexImageButton;
+class TRecipeStats;
 class TSystemDB;
 
 class TMain : public TForm {
@@ -44,6 +50,20 @@ public:
     // Loads the catalogue again and drops the views.
     void reloadCatalogue();
 
+    // The recipe commands: Open Recipe (Ctrl+Shift+O), Save (Ctrl+S), Save As (Ctrl+Shift+S) and
+    // Paste (Ctrl+V), which is also in the recipe view's context menu.
+    QAction *actOpenRecipe;
+    QAction *actSaveRecipe;
+    QAction *actSaveRecipeAs;
+    QAction *actPasteRecipe;
+    // Shows the recipe of the file at path in the recipe view, once the user has answered for a
+    // shown recipe that changed since it was last saved or opened.
+    void openRecipe(const QString &path);
+    // The file the recipe was last saved to or opened from, or an empty text.
+    const QString &recipePath() const { return m_recipePath; }
+    // Whether the recipe shown differs from the one last saved or opened (none at start).
+    bool recipeChanged() const;
+
     // The outer geometry of a window of the given outer size on a screen area: centred, and
     // shrunk to fit where it is larger, so its top-left is never outside the area.
     static QRect fittedGeometry(QSize outer, const QRect &available);
@@ -54,6 +74,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     struct ViewSlot {
@@ -65,11 +86,28 @@ private:
     void LoadIngredients();
     void CloseCurrentView();
     void openView(ViewSlot &slot);
+    void createView(ViewSlot &slot);
     void layoutPage();
     void addShortcuts();
     void openCatalogueDialog();
     void closeShownView();
     void dropViews();
+
+    void addRecipeActions();
+    TRecipeStats *recipeView() const;
+    QByteArray shownRecipeText() const;
+    void openRecipeDialog();
+    // Each returns whether the recipe was saved; a failure to write is thrown.
+    bool saveRecipe();
+    bool saveRecipeAs();
+    void pasteRecipe();
+    // Asks about a changed recipe: whether to go on (saved or discarded) or not (cancelled).
+    bool changesSettled();
+    // Restores entries in the recipe view, shown or left hidden, and tells of the slots lost.
+    void showRecipe(std::span<const RecipeEntry> entries, const QString &source, bool show);
+    void keepRecipe(std::span<const RecipeEntry> entries, bool shown);
+    QString m_recipePath;
+    QByteArray m_savedRecipe; // the recipe text last saved or opened
 
     TSystemDB *m_db = nullptr;
     bool m_centred = false;
