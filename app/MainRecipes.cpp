@@ -32,27 +32,6 @@ QString absolute(const QString &path) {
 
 } // namespace
 
-void TMain::addRecipeActions() {
-    const auto add = [this](const char *name, const QString &text, QKeySequence keys,
-                            auto handler) {
-        auto *action = new QAction(text, this);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(keys);
-        addAction(action);
-        connectHandler(action, &QAction::triggered, this, handler);
-        return action;
-    };
-    actOpenRecipe = add("actOpenRecipe", QStringLiteral("Open Recipe..."),
-                        Qt::CTRL | Qt::SHIFT | Qt::Key_O, [this] { openRecipeDialog(); });
-    actSaveRecipe = add("actSaveRecipe", QStringLiteral("Save Recipe"), QKeySequence::Save,
-                        [this] { saveRecipe(); });
-    actSaveRecipeAs = add("actSaveRecipeAs", QStringLiteral("Save Recipe As..."),
-                          Qt::CTRL | Qt::SHIFT | Qt::Key_S, [this] { saveRecipeAs(); });
-    actPasteRecipe = add("actPasteRecipe", QStringLiteral("Paste"), QKeySequence::Paste,
-                         [this] { pasteRecipe(); });
-    m_savedRecipe = recipeText({});
-}
-
 TRecipeStats *TMain::recipeView() const {
     return qobject_cast<TRecipeStats *>(view(QStringLiteral("RecipeStats")));
 }

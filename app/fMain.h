@@ -5,8 +5,12 @@
 // Opening another catalogue (Ctrl+O or a dropped file) or reloading it (F5) loads the shared
 // table as the show handler does and drops the views, so each is created afresh on its next
 // opening from the new table; the recipe shown is then restored by name into the new recipe view.
-// Recipe files (RecipeFiles.h) are opened into the recipe view and saved from it by the recipe
-// commands, whose actions the window owns (MainRecipes.cpp).
+//
+// The window's commands are QActions of the main window, each with its shortcut, which works from
+// anywhere in the window; the menu button in the corner of the tab row shows them in the File,
+// View and Help menus, beside the name and record count of the catalogue loaded last. The recipe
+// commands (MainRecipes.cpp) open recipe files (RecipeFiles.h) into the recipe view and save them
+// from it.
 
 #include "views/RecipeFormat.h"
 #include "widgets/Form.h"
@@ -16,13 +20,16 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
 class QAction;
 class QLabel;
+class QMenu;
 class QScrollArea;
 class QTabWidget;
+class QToolButton;
 class TOrvexImageButton;
 class TRecipeStats;
 class TSystemDB;
@@ -37,6 +44,19 @@ public:
 
     QString CurrentView;
 
+    // The commands, in the menus' order. File: open, reload, the recipe's open, save, save as and
+    // paste (also in the recipe view's context menu), quit; View: the three views and closing the
+    // shown one; Help: the keys and what the program is.
+    QAction *actOpenCatalogue, *actReload;
+    QAction *actOpenRecipe, *actSaveRecipe, *actSaveRecipeAs, *actPasteRecipe;
+    QAction *actQuit;
+    QAction *actRecipeStats, *actIngredients, *actCalculate, *actCloseView;
+    QAction *actShortcuts, *actAbout;
+    QMenu *mnuMain; // the menu button's: the three below as its entries
+    QMenu *mnuFile, *mnuView, *mnuHelp;
+    QToolButton *bMenu;
+    QLabel *lblCatalogue; // the catalogue's name and count; its full path as tooltip
+
     void bRecipeStatsClick();
     void bIngredientsClick();
     void bCalculateClick();
@@ -50,12 +70,6 @@ public:
     // Loads the catalogue again and drops the views.
     void reloadCatalogue();
 
-    // The recipe commands: Open Recipe (Ctrl+Shift+O), Save (Ctrl+S), Save As (Ctrl+Shift+S) and
-    // Paste (Ctrl+V), which is also in the recipe view's context menu.
-    QAction *actOpenRecipe;
-    QAction *actSaveRecipe;
-    QAction *actSaveRecipeAs;
-    QAction *actPasteRecipe;
     // Shows the recipe of the file at path in the recipe view, once the user has answered for a
     // shown recipe that changed since it was last saved or opened.
     void openRecipe(const QString &path);
@@ -73,6 +87,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -81,6 +96,7 @@ private:
         const char *name;
         std::function<TForm *(TSystemDB &)> create;
         QPointer<TForm> view;
+        QWidget *button = nullptr; // takes the focus back when the view closes
     };
 
     void LoadIngredients();
@@ -88,12 +104,14 @@ private:
     void openView(ViewSlot &slot);
     void createView(ViewSlot &slot);
     void layoutPage();
-    void addShortcuts();
+    void addCommands();
+    void addMenu();
+    void showMenu();
+    void showCatalogueStatus(bool opened, std::size_t stoppedAt);
     void openCatalogueDialog();
     void closeShownView();
     void dropViews();
 
-    void addRecipeActions();
     TRecipeStats *recipeView() const;
     QByteArray shownRecipeText() const;
     void openRecipeDialog();

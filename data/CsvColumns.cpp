@@ -60,9 +60,12 @@ std::vector<Column> columnMap(MemTable &table) {
         const FieldDef &def = defs[static_cast<std::size_t>(target)];
         const Slot &slot = store.slot(target);
         const bool shared = target != i;
+        // The column of a field of another kind is dropped, also where its name leads to an
+        // earlier data field.
+        const bool data = defs[static_cast<std::size_t>(i)].kind == FieldKind::Data;
         columns.push_back({table.field(target), fieldFamily(def.type), decodesEscapes(def.type),
-                           directOf(def, slot, store.dense(), shared, rowEnd), shared, slot.offset,
-                           slot.width, target});
+                           data ? directOf(def, slot, store.dense(), shared, rowEnd) : Direct::Drop,
+                           shared, slot.offset, slot.width, target});
     }
     return columns;
 }

@@ -32,5 +32,6 @@ struct Column {
 };
 
 // Position i goes to the first field with the display name of field i, ignoring the case of the
-// letters. Fails with "Couldnt determine field count for load." when the table has no fields.
+// letters; it is dropped when either field is not of the kind Data. Fails with "Couldnt determine
+// field count for load." when the table has no fields.
 std::vector<Column> columnMap(MemTable &table);

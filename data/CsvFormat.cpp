@@ -232,6 +232,12 @@ std::string recordName(MemTable &table) {
     return {};
 }
 
+// The records a file of fileBytes holds when its lines are as long as the first one, so that the
+// table takes its memory once; a short first line counts as 16 bytes.
+std::size_t expectedRecords(std::size_t fileBytes, std::size_t firstLine) {
+    return fileBytes / std::max<std::size_t>(firstLine + 1, 16) + 1;
+}
+
 } // namespace
 
 void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
@@ -242,12 +248,14 @@ void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
     try {
         haveLine = readDefinitions(lines, line, table, csvFieldDelimiter, csvRecordDelimiter);
     } catch (const Failure &e) {
-        throw Failure(e.what(), stopDetail(path, lines.lineNumber()));
+        throw Failure(e.what(), stopDetail(path, lines.lineNumber()), lines.lineNumber());
     }
     if (!table.isOpen())
         throw Failure(table.name() + ": Cannot perform this operation on a closed dataset");
 
     std::vector<Column> columns = columnMap(table);
+    if (haveLine)
+        table.reserve(table.recordCount() + expectedRecords(file.size(), line.size()));
 
     // A record delimiter that is a line end never stands inside a line, so fields end at the
     // field delimiter only.
@@ -310,7 +318,8 @@ void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
                                      (name.empty() ? "" : ", ingredient \"" + name + "\"") +
                                          ", column " +
                                          formatInteger(static_cast<std::int64_t>(i + 1)) + " (" +
-                                         columnName(columns[i].field.def()) + ")"));
+                                         columnName(columns[i].field.def()) + ")"),
+                          lines.lineNumber());
         }
         record.end();
         haveLine = lines.next(line);

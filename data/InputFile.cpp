@@ -47,6 +47,7 @@ InputFile::InputFile(const std::string &path) {
             ::close(m_fd);
         throw Failure("Cannot open file \"" + absolutePath(path) + "\". " + osReason(error));
     }
+    m_size = static_cast<std::size_t>(st.st_size);
 }
 
 InputFile::~InputFile() {

@@ -15,9 +15,13 @@ public:
     InputFile(const InputFile &) = delete;
     InputFile &operator=(const InputFile &) = delete;
 
+    // The file's size when it was opened.
+    std::size_t size() const { return m_size; }
+
     // Up to size bytes into buffer; 0 at the end of the file.
     std::size_t read(char *buffer, std::size_t size);
 
 private:
     int m_fd = -1;
+    std::size_t m_size = 0;
 };

@@ -21,6 +21,7 @@ std::vector<FieldDef> TSystemDB::ingredientFields() {
 
 void loadTable(MemTable &table, const CsvFormat &reader, const std::string &path) {
     table.close();
+    table.restoreDesignedFields();
     table.empty();
     table.open();
     reader.loadFromFile(table, path);

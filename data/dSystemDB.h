@@ -25,6 +25,7 @@ public:
     MemTable tIngredients; // closed until the main window opens it
 };
 
-// The load sequence of every table the program fills: close (which discards the records), empty,
-// open, then load the file through the reader. A failure of the load reaches the caller.
+// The load sequence of every table the program fills: close (which discards the records), back to
+// its designed fields (a definition section of the file loaded before may have replaced them),
+// empty, open, then load the file through the reader. A failure of the load reaches the caller.
 void loadTable(MemTable &table, const CsvFormat &reader, const std::string &path);

@@ -26,6 +26,8 @@ private slots:
     void indexDefinitions();
     void columnMapByDisplayName_data();
     void columnMapByDisplayName();
+    void otherKindsDropTheirColumn_data();
+    void otherKindsDropTheirColumn();
     void textOverLaterSlots();
 };
 
@@ -177,6 +179,32 @@ void TestCsvDefinitions::columnMapByDisplayName() {
                                        line + "\n");
     QCOMPARE(r.failure, QString());
     QCOMPARE(r.rows, QStringList{record});
+}
+
+void TestCsvDefinitions::otherKindsDropTheirColumn_data() {
+    QTest::addColumn<QByteArray>("definitions");
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QStringList>("rows");
+    // clang-format off
+    QTest::newRow("lookup labelled as an earlier integer") << QByteArray("A=Integer,0,\"\",,10\nB=String,10,\"A\",,10,Lookup\n") << QByteArray("5,text\n6,more\n") << QStringList{"5|~", "6|~"};
+    QTest::newRow("calculated labelled as an earlier text") << QByteArray("A=String,10,\"\",,10\nB=String,10,\"A\",,10,Calculated\n") << QByteArray("x,y\n") << QStringList{"x|~"};
+    QTest::newRow("internal calc named as an earlier text") << QByteArray("A=String,10,,,10\na=String,10,,,10,InternalCalc\nC=String,5,,,5\n") << QByteArray("x,y,z\n") << QStringList{"x|~|z"};
+    QTest::newRow("other kind first") << QByteArray("A=String,10,\"\",,10,Calculated\nB=String,10,\"A\",,10\n") << QByteArray("x,y\n") << QStringList{"~|~"};
+    QTest::newRow("aggregate first, data after it") << QByteArray("A=Integer,0,,,10,Aggregate\nB=Integer,0,,,10\n") << QByteArray("1,2\n") << QStringList{"~|2"};
+    // clang-format on
+}
+
+void TestCsvDefinitions::otherKindsDropTheirColumn() {
+    // Only data fields take values: the column of a field of another kind is read and dropped,
+    // even where its name or label is that of an earlier data field.
+    QFETCH(QByteArray, definitions);
+    QFETCH(QByteArray, lines);
+    QFETCH(QStringList, rows);
+    TSystemDB db;
+    const LoadResult r = loadBytes(
+        db, db.tIngredients, "@@TABLEDEF START@@\n" + definitions + "@@TABLEDEF END@@\n" + lines);
+    QCOMPARE(r.failure, QString());
+    QCOMPARE(r.rows, rows);
 }
 
 // A short text is stored as 32 bytes, zero past its end, over the slots of the fields after it
