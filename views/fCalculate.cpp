@@ -6,6 +6,7 @@
 #include "views/CatalogueText.h"
 #include "views/HerbNameModel.h"
 #include "views/RecipeNumberText.h"
+#include "views/SurveyOpening.h"
 #include "views/search/CatalogueList.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
@@ -212,6 +213,8 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
     connectHandler(bCalcPotency, &SmoothButton::clicked, this, [this] { bCalcPotencyClick(); });
     connectHandler(bCalcDistance, &SmoothButton::clicked, this, [this] { bCalcDistanceClick(); });
     connectHandler(bCalculatePos, &SmoothButton::clicked, this, [this] { bCalculatePosClick(); });
+
+    new SurveyOpening(*this);
 
     runHandler([this] { FormCreate(); });
 }
