@@ -147,6 +147,7 @@ void TestNearest::indexAgainstAFullSort_data() {
     QTest::newRow("on a line") << 2000 << 5000 << 0.0 << 60 << false;
     QTest::newRow("tall and thin") << 2000 << 5000 << 40.0 << 60 << true;
     QTest::newRow("all on one point") << 500 << 0 << 1.0 << 30 << false;
+    QTest::newRow("large: made in parts on several threads") << 200000 << 3000 << 1.0 << 50 << true;
     // clang-format on
 }
 
