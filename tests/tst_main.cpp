@@ -211,6 +211,8 @@ private slots:
     void keyboard();
     void focusFollowsTheViews_data();
     void focusFollowsTheViews();
+    void escapeClosesTheOpenListFirst_data();
+    void escapeClosesTheOpenListFirst();
     void quitKey();
     void openCatalogue_data();
     void openCatalogue();
@@ -545,7 +547,10 @@ void TestMain::menus() {
     TMain &main = program.main;
     QCOMPARE(entries(main.mnuMain), (QStringList{"&File\t", "&View\t", "&Help\t"}));
     QCOMPARE(entries(main.mnuFile),
-             (QStringList{"&Open Catalogue...\tCtrl+O", "&Reload\tF5", "-", "&Quit\tCtrl+Q"}));
+             (QStringList{"&Open Catalogue...\tCtrl+O", "&Reload\tF5", "-",
+                          "Open R&ecipe...\tCtrl+Shift+O", "&Save Recipe\tCtrl+S",
+                          "Save Recipe &As...\tCtrl+Shift+S", "&Paste Recipe\tCtrl+V", "-",
+                          "&Quit\tCtrl+Q"}));
     QCOMPARE(entries(main.mnuView), (QStringList{"&Recipe Stats\tAlt+1", "&Ingredients\tAlt+2",
                                                  "&Calculate\tAlt+3", "-", "C&lose View\tEsc"}));
     QCOMPARE(entries(main.mnuHelp), (QStringList{"&Keyboard Shortcuts\tF1", "&About Tavrin\t"}));
@@ -684,6 +689,62 @@ void TestMain::focusFollowsTheViews() {
         program.main.view(program.main.CurrentView)->findChild<QWidget *>(QStringLiteral("bClose")),
         Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget()->objectName(), button);
+}
+
+void TestMain::escapeClosesTheOpenListFirst_data() {
+    QTest::addColumn<Qt::Key>("view");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("opens"); // typed into the list, or "drop-down" for its own list
+    QTest::addColumn<int>("results");   // of the search typed again
+
+    // clang-format off
+    QTest::newRow("recipe search") << Qt::Key_1 << "cbBase1" << "as" << 2; // Not Used, Ashen Sage
+    QTest::newRow("recipe drop-down") << Qt::Key_1 << "cbIngredient2" << "drop-down" << 0;
+    QTest::newRow("calculator drop-down") << Qt::Key_3 << "cbIngredient2" << "drop-down" << 0;
+    // clang-format on
+}
+
+// The first Escape closes only the open list and ends its search; the next closes the view. A
+// search typed again starts afresh.
+void TestMain::escapeClosesTheOpenListFirst() {
+    QFETCH(Qt::Key, view);
+    QFETCH(QString, list);
+    QFETCH(QString, opens);
+    QFETCH(int, results);
+
+    CatalogueFolder folder(&GoodCatalogue);
+    Program program;
+    program.main.show();
+    program.main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    QTest::keyClick(&program.main, view, Qt::AltModifier);
+    const TForm *shown = program.main.view(program.main.CurrentView);
+    auto *combo = shown->findChild<QComboBox *>(list);
+    combo->setFocus();
+    const auto search = [combo] { return combo->findChild<QListView *>(QStringLiteral("search")); };
+    const auto typeIn = [combo](const QString &text) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, combo, Qt::Key(c.toUpper().unicode()), QString(c),
+                                Qt::NoModifier);
+    };
+    if (opens == u"drop-down") {
+        combo->showPopup();
+        QVERIFY(QTest::qWaitForWindowExposed(combo->view()->window()));
+        QTest::keyClick(combo->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!combo->view()->isVisible());
+    } else {
+        typeIn(opens);
+        QVERIFY(search()->isVisible());
+        QTest::keyClick(combo, Qt::Key_Escape);
+        QVERIFY(!search()->isVisible());
+        typeIn(opens);
+        QCOMPARE(search()->model()->rowCount(), results); // not a search for it twice
+        QTest::keyClick(combo, Qt::Key_Escape);
+    }
+    QVERIFY(shown->isVisible());
+    QTest::keyClick(combo, Qt::Key_Escape);
+    QVERIFY(!shown->isVisible());
+    QVERIFY(program.failures.isEmpty());
 }
 
 void TestMain::quitKey() {
