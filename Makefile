@@ -5,16 +5,12 @@
 PACKAGES := cmake g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev \
             fonts-dejavu-core fonts-liberation2 xvfb xauth x11-utils xdotool imagemagick strace \
             clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev at-spi2-core \
-<<<<<<< HEAD
-            python3-pyatspi dbus-daemon
-# The screen-reader test runs Orca, speaking through speech-dispatcher's silent module, under a
-# small window manager.
-PACKAGES += orca speech-dispatcher openbox
-=======
             python3-pyatspi dbus-daemon shared-mime-info clang-format
 # The package test checks the Debian package with lintian.
 PACKAGES += lintian
->>>>>>> main
+# The screen-reader test runs Orca, speaking through speech-dispatcher's silent module, under a
+# small window manager.
+PACKAGES += orca speech-dispatcher openbox
 # The regional-settings test reads numbers under a German locale.
 PACKAGES += locales
 # The start-up benchmark watches the window's first frame through the X server's Damage extension.

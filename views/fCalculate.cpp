@@ -7,12 +7,9 @@
 #include "views/CatalogueText.h"
 #include "views/HerbNameModel.h"
 #include "views/RecipeNumberText.h"
-<<<<<<< HEAD
-#include "widgets/Announcer.h"
-=======
 #include "views/SurveyOpening.h"
 #include "views/search/CatalogueList.h"
->>>>>>> main
+#include "widgets/Announcer.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
