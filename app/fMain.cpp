@@ -31,13 +31,11 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
-#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -388,10 +386,8 @@ void TMain::openView(ViewSlot &slot) {
     createView(slot);
     slot.view->show();
     slot.view->raise();
-    // Once the view shows: a screen reader drops a focus change inside a view it has not yet
-    // seen shown.
-    if (QPointer<QWidget> first = firstControl(*slot.view))
-        QTimer::singleShot(0, first, [first] { first->setFocus(Qt::OtherFocusReason); });
+    if (QWidget *first = firstControl(*slot.view))
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void TMain::createView(ViewSlot &slot) {
