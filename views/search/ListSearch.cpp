@@ -136,6 +136,9 @@ void ListSearch::setSearch(const QString &text) {
                 [this](const QModelIndex &index) { runHandler([&] { choose(index); }); });
     }
     m_filter->setSearch(text);
+    // A malformed condition filters nothing; the results tell why.
+    m_results->setToolTip(m_filter->error());
+    m_results->setAccessibleDescription(m_filter->error());
     if (text.isEmpty() && m_list->isEditable()) {
         m_results->hide();
         return;
@@ -154,7 +157,7 @@ void ListSearch::showResults() {
     // With no match only the header shows, which says so.
     const int rows = std::clamp(m_filter->matchCount(), 0, VisibleRows);
     const int frame = 2 * m_results->frameWidth();
-    m_results->showSearch(m_filter->search(), m_filter->nameMatchCount());
+    m_results->showSearch(m_filter->search(), m_filter->nameMatchCount(), m_filter->error());
     m_results->setGeometry(
         QRect(m_list->mapToGlobal(QPoint(0, m_list->height())),
               QSize(m_list->width(), m_results->headerHeight() + rows * rowHeight + frame)));

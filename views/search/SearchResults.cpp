@@ -14,15 +14,15 @@ SearchResults::SearchResults(QWidget *parent)
     m_header->setForegroundRole(QPalette::PlaceholderText);
 }
 
-void SearchResults::showSearch(const QString &typed, int matches) {
-    const QString count = matches == 0 ? QStringLiteral("No match")
-                                       : countText(std::size_t(matches), QStringLiteral("match"),
-                                                   QStringLiteral("matches"));
+void SearchResults::showSearch(const QString &typed, int matches, const QString &error) {
+    const QString count = !error.isEmpty() ? error
+                          : matches == 0   ? QStringLiteral("No match")
+                                         : countText(std::size_t(matches), QStringLiteral("match"),
+                                                     QStringLiteral("matches"));
     const QString text = QStringLiteral("%1: %2").arg(typed, count);
     m_header->setFont(font());
     m_header->setText(text);
     m_header->setAccessibleName(text);
-    setAccessibleDescription(text);
     setViewportMargins(0, headerHeight(), 0, 0);
     resizeEvent(nullptr);
 }

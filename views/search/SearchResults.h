@@ -1,7 +1,8 @@
 #pragma once
 
 // SearchResults: the drop-down of a list's search. Above its rows a line tells what was typed and
-// how many names match ("gol: 3 matches", "gol: No match"), so that the search is never hidden.
+// how many names match ("gol: 3 matches", "gol: No match"), or what is wrong with its conditions,
+// so that the search is never hidden.
 
 #include <QListView>
 
@@ -13,8 +14,9 @@ public:
     explicit SearchResults(QWidget *parent = nullptr);
 
     QLabel *header() const { return m_header; }
-    // Shows typed and the number of matching names in the header line.
-    void showSearch(const QString &typed, int matches);
+    // Shows typed and the number of matching names in the header line, or the error when there
+    // is one.
+    void showSearch(const QString &typed, int matches, const QString &error);
     int headerHeight() const;
 
 protected:
