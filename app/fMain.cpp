@@ -1,5 +1,6 @@
 #include "fMain.h"
 
+#include "common/MemoryReserve.h"
 #include "data/dSystemDB.h"
 #include "views/View.h"
 #include "views/fCalculate.h"
@@ -178,10 +179,10 @@ void TMain::openCatalogue(const QString &path) {
 }
 
 void TMain::reloadCatalogue() {
-    // A failed load is reported as at start-up; the views go all the same, so that none shows
-    // the catalogue loaded before.
-    runHandler([this] { LoadIngredients(); });
+    // The views go first, so that none shows the catalogue loaded before and the memory of their
+    // copies is free for the new one; a failed load is reported as at start-up.
     dropViews();
+    runHandler([this] { LoadIngredients(); });
 }
 
 void TMain::dropViews() {
@@ -192,6 +193,8 @@ void TMain::dropViews() {
             slot.view = nullptr;
         }
     }
+    // Now rather than after the load; no view is in the middle of one of its own handlers.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TMain::openCatalogueDialog() {
@@ -247,6 +250,10 @@ void TMain::openView(ViewSlot &slot) {
     }
     slot.view->show();
     slot.view->raise();
+    // An allocation met from the memory reserve while the view was made or shown.
+    if (const auto *view = qobject_cast<const TView *>(slot.view.data());
+        view && takeMemoryShortage())
+        throw view->outOfMemory();
 }
 
 void TMain::bRecipeStatsClick() {

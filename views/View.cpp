@@ -1,5 +1,6 @@
 #include "View.h"
 
+#include "common/MemoryReserve.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
@@ -7,6 +8,8 @@
 #include "widgets/Shader.h"
 
 #include <QVBoxLayout>
+
+#include <new>
 
 namespace {
 const QColor Silver(192, 192, 192);
@@ -47,4 +50,22 @@ void TView::addCloseButton() {
     bClose->setCaption(QStringLiteral("Load"));
     bClose->setAccessibleName(QStringLiteral("Close"));
     connectHandler(bClose, &SmoothButton::clicked, this, [this] { bCloseClick(); });
+}
+
+Failure TView::outOfMemory() const {
+    return Failure("Not enough memory to open " + lblHeader->text().toStdString() +
+                   ". It shows what was read before the memory ran out");
+}
+
+void TView::runFormCreate(const std::function<void()> &formCreate) {
+    runHandler([&] {
+        try {
+            formCreate();
+        } catch (const std::bad_alloc &) {
+            takeMemoryShortage();
+            throw outOfMemory();
+        }
+        if (takeMemoryShortage())
+            throw outOfMemory();
+    });
 }

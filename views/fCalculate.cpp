@@ -228,7 +228,7 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
     connectHandler(bCalcDistance, &SmoothButton::clicked, this, [this] { bCalcDistanceClick(); });
     connectHandler(bCalculatePos, &SmoothButton::clicked, this, [this] { bCalculatePosClick(); });
 
-    runHandler([this] { FormCreate(); });
+    runFormCreate([this] { FormCreate(); });
 }
 
 void TCalculate::nameInputs() {

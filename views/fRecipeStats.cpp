@@ -183,7 +183,7 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
     addCloseButton();
     addCopyAction();
 
-    runHandler([this] { FormCreate(); });
+    runFormCreate([this] { FormCreate(); });
 }
 
 std::vector<QComboBox *> TRecipeStats::lists() const {
