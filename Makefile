@@ -5,9 +5,13 @@
 PACKAGES := cmake g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev \
             fonts-dejavu-core fonts-liberation2 xvfb xauth x11-utils xdotool imagemagick strace \
             clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev at-spi2-core \
-            python3-pyatspi dbus-daemon
+            python3-pyatspi dbus-daemon clang-format
 # The regional-settings test reads numbers under a German locale.
 PACKAGES += locales
+# The start-up benchmark watches the window's first frame through the X server's Damage extension.
+PACKAGES += libxcb-damage0-dev
+# The arm64 build of common/, data/ and the arithmetic, and the emulator that runs its tests.
+PACKAGES += g++-aarch64-linux-gnu qemu-user
 # The load benchmark's baselines.
 BENCH_PACKAGES := python3 python3-pandas
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -43,8 +47,9 @@ run: build
 	cp resources/Herbs.csv $(RUN_DIR)/Herbs.csv
 	cd $(RUN_DIR) && ../release/app/tavrin
 
-# Every test: the suite, the data tests again on the plain byte kernels, the reader's fuzz target
-# over its seed corpus and for a minute more, then the suite again under AddressSanitizer and
+# Every test: the suite, the data tests again on the plain byte kernels, the tables of common/,
+# data/ and the arithmetic built for arm64 and run under qemu-user, the reader's fuzz target over
+# its seed corpus and for a minute more, then the suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 test: deps
 	cmake --preset debug
@@ -53,6 +58,9 @@ test: deps
 	cmake --preset plain
 	cmake --build --preset plain -j $(JOBS)
 	ctest --preset plain
+	cmake --preset arm64
+	cmake --build --preset arm64 -j $(JOBS)
+	ctest --preset arm64
 	fuzz/run.sh 60
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)

@@ -1,5 +1,9 @@
 #include "fMain.h"
 
+#include "CatalogueStatus.h"
+#include "HelpTexts.h"
+
+#include "common/Failure.h"
 #include "common/MemoryReserve.h"
 #include "data/dSystemDB.h"
 #include "views/View.h"
@@ -11,6 +15,8 @@
 #include "widgets/Handlers.h"
 #include "widgets/ImageButton.h"
 
+#include <QAction>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -18,15 +24,20 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -70,6 +81,15 @@ TOrvexImageButton *viewButton(QWidget *parent, const char *name, QPoint at, cons
     return button;
 }
 
+// The first control of a view that Tab reaches.
+QWidget *firstControl(QWidget &view) {
+    for (QWidget *w = view.nextInFocusChain(); w != &view; w = w->nextInFocusChain())
+        if (view.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&view) &&
+            w->isEnabled())
+            return w;
+    return nullptr;
+}
+
 // The local .csv file a drag carries, or an empty text.
 QString droppedCatalogue(const QMimeData *data) {
     if (!data)
@@ -79,6 +99,22 @@ QString droppedCatalogue(const QMimeData *data) {
         return {};
     const QString path = urls.front().toLocalFile();
     return path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ? path : QString();
+}
+
+// Accepts a drag of a catalogue as a copy or a link, never as a move: a source that honours a move
+// would delete the file. Whether it was accepted.
+bool acceptCatalogueDrag(QDropEvent &event) {
+    const Qt::DropActions offered = event.possibleActions();
+    const Qt::DropAction action = offered & Qt::CopyAction   ? Qt::CopyAction
+                                  : offered & Qt::LinkAction ? Qt::LinkAction
+                                                             : Qt::IgnoreAction;
+    if (action == Qt::IgnoreAction || droppedCatalogue(event.mimeData()).isEmpty()) {
+        event.ignore();
+        return false;
+    }
+    event.setDropAction(action);
+    event.accept();
+    return true;
 }
 
 } // namespace
@@ -134,20 +170,94 @@ TMain::TMain(QWidget *parent)
     oSystemData->installEventFilter(this);
     oPage->setGeometry(rect());
     setAcceptDrops(true);
-    addShortcuts();
+    // The single tab only names the page: Tab goes from the buttons into the views.
+    oPage->tabBar()->setFocusPolicy(Qt::NoFocus);
+    addCommands();
+    addMenu();
+    const std::array<QWidget *, 3> buttons{bRecipeStats, bIngredients, bCalculate};
+    for (std::size_t i = 0; i < m_views.size(); ++i)
+        m_views[i].button = buttons[i];
 }
 
-void TMain::addShortcuts() {
-    const auto add = [this](QKeySequence keys, auto handler) {
-        connectHandler(new QShortcut(keys, this), &QShortcut::activated, this, handler);
+void TMain::addCommands() {
+    const auto command = [this](const QString &text, QKeySequence keys, auto handler) {
+        auto *action = new QAction(text, this);
+        action->setShortcut(keys);
+        addAction(action); // its shortcut works wherever the focus is in the window
+        connectHandler(action, &QAction::triggered, this, handler);
+        return action;
     };
-    add(Qt::ALT | Qt::Key_1, [this] { bRecipeStats->click(); });
-    add(Qt::ALT | Qt::Key_2, [this] { bIngredients->click(); });
-    add(Qt::ALT | Qt::Key_3, [this] { bCalculate->click(); });
-    add(Qt::Key_Escape, [this] { closeShownView(); });
-    add(Qt::CTRL | Qt::Key_O, [this] { openCatalogueDialog(); });
-    add(Qt::Key_F5, [this] { reloadCatalogue(); });
-    add(Qt::CTRL | Qt::Key_Q, [this] { close(); });
+    actOpenCatalogue = command(QStringLiteral("&Open Catalogue..."), Qt::CTRL | Qt::Key_O,
+                               [this] { openCatalogueDialog(); });
+    actReload = command(QStringLiteral("&Reload"), Qt::Key_F5, [this] { reloadCatalogue(); });
+    actQuit = command(QStringLiteral("&Quit"), Qt::CTRL | Qt::Key_Q, [this] { close(); });
+    actRecipeStats = command(QStringLiteral("&Recipe Stats"), Qt::ALT | Qt::Key_1,
+                             [this] { bRecipeStats->click(); });
+    actIngredients = command(QStringLiteral("&Ingredients"), Qt::ALT | Qt::Key_2,
+                             [this] { bIngredients->click(); });
+    actCalculate =
+        command(QStringLiteral("&Calculate"), Qt::ALT | Qt::Key_3, [this] { bCalculate->click(); });
+    actCloseView =
+        command(QStringLiteral("C&lose View"), Qt::Key_Escape, [this] { closeShownView(); });
+    actShortcuts = command(QStringLiteral("&Keyboard Shortcuts"), Qt::Key_F1, [this] {
+        QMessageBox::information(
+            this, QStringLiteral("Keyboard Shortcuts"),
+            shortcutsText(mnuFile->actions() + mnuView->actions() + mnuHelp->actions()));
+    });
+    actAbout = command(QStringLiteral("&About Tavrin"), {}, [this] {
+        QMessageBox::about(this, QStringLiteral("About Tavrin"), aboutText());
+    });
+    for (auto [button, action] : {std::pair{bRecipeStats, actRecipeStats},
+                                  {bIngredients, actIngredients},
+                                  {bCalculate, actCalculate}})
+        button->setToolTip(QStringLiteral("%1 (%2)").arg(
+            button->accessibleName(), action->shortcut().toString(QKeySequence::NativeText)));
+}
+
+void TMain::addMenu() {
+    mnuMain = new QMenu(this);
+    mnuMain->setObjectName(QStringLiteral("mnuMain"));
+    mnuFile = mnuMain->addMenu(QStringLiteral("&File"));
+    mnuFile->addActions({actOpenCatalogue, actReload});
+    mnuFile->addSeparator();
+    mnuFile->addAction(actQuit);
+    mnuView = mnuMain->addMenu(QStringLiteral("&View"));
+    mnuView->addActions({actRecipeStats, actIngredients, actCalculate});
+    mnuView->addSeparator();
+    mnuView->addAction(actCloseView);
+    mnuHelp = mnuMain->addMenu(QStringLiteral("&Help"));
+    mnuHelp->addActions({actShortcuts, actAbout});
+
+    // In the corner of the tab row, which the page container sizes them to: the page keeps its
+    // place and size.
+    auto *corner = new QWidget;
+    corner->setObjectName(QStringLiteral("oCorner"));
+    auto *row = new QHBoxLayout(corner);
+    row->setContentsMargins(0, 0, 2, 0);
+    lblCatalogue = new QLabel;
+    lblCatalogue->setObjectName(QStringLiteral("lblCatalogue"));
+    row->addWidget(lblCatalogue);
+    bMenu = new QToolButton;
+    bMenu->setObjectName(QStringLiteral("bMenu"));
+    bMenu->setText(QStringLiteral("Menu"));
+    bMenu->setToolTip(QStringLiteral("Menu (F10)"));
+    bMenu->setAutoRaise(true);
+    bMenu->setPopupMode(QToolButton::InstantPopup);
+    bMenu->setMenu(mnuMain);
+    // Reached by F10 and Alt+F; Tab keeps going from the buttons into the shown view.
+    bMenu->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(bMenu);
+    oPage->setCornerWidget(corner, Qt::TopRightCorner);
+
+    for (QKeySequence keys : {QKeySequence(Qt::Key_F10), QKeySequence(Qt::ALT | Qt::Key_F)})
+        connectHandler(new QShortcut(keys, this), &QShortcut::activated, this,
+                       [this] { showMenu(); });
+}
+
+// Under the button, with the File menu open: Left goes back to the menu's entries.
+void TMain::showMenu() {
+    mnuMain->popup(bMenu->mapToGlobal(QPoint(0, bMenu->height())));
+    mnuMain->setActiveAction(mnuFile->menuAction());
 }
 
 QRect TMain::fittedGeometry(QSize outer, const QRect &available) {
@@ -170,7 +280,22 @@ void TMain::FormShow() {
 }
 
 void TMain::LoadIngredients() {
-    loadTable(m_db->tIngredients, m_db->sfCSV, m_db->catalogue);
+    try {
+        loadTable(m_db->tIngredients, m_db->sfCSV, m_db->catalogue);
+    } catch (const Failure &e) {
+        // A failure at no line of the file is one to open it.
+        showCatalogueStatus(e.line() > 0, e.line());
+        throw;
+    }
+    showCatalogueStatus(true, 0);
+}
+
+void TMain::showCatalogueStatus(bool opened, std::size_t stoppedAt) {
+    const QString path = QDir::cleanPath(
+        QDir::current().absoluteFilePath(QFile::decodeName(m_db->catalogue.c_str())));
+    lblCatalogue->setText(
+        catalogueStatus({path, m_db->tIngredients.recordCount(), stoppedAt, opened}));
+    lblCatalogue->setToolTip(path);
 }
 
 void TMain::openCatalogue(const QString &path) {
@@ -217,15 +342,17 @@ void TMain::closeShownView() {
 }
 
 void TMain::dragEnterEvent(QDragEnterEvent *event) {
-    if (!droppedCatalogue(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
+    acceptCatalogueDrag(*event);
+}
+
+void TMain::dragMoveEvent(QDragMoveEvent *event) {
+    acceptCatalogueDrag(*event);
 }
 
 void TMain::dropEvent(QDropEvent *event) {
-    const QString path = droppedCatalogue(event->mimeData());
-    if (path.isEmpty())
+    if (!acceptCatalogueDrag(*event))
         return;
-    event->acceptProposedAction();
+    const QString path = droppedCatalogue(event->mimeData());
     runHandler([&] { openCatalogue(path); });
 }
 
@@ -247,9 +374,12 @@ void TMain::openView(ViewSlot &slot) {
         slot.view = slot.create(*m_db);
         slot.view->setParent(oSystemForms, Qt::Widget); // docked: no caption bar, no frame
         slot.view->setGeometry(oSystemForms->rect());
+        slot.view->installEventFilter(this); // its closing gives the focus back to the button
     }
     slot.view->show();
     slot.view->raise();
+    if (QWidget *first = firstControl(*slot.view))
+        first->setFocus(Qt::OtherFocusReason);
     // An allocation met from the memory reserve while the view was made or shown.
     if (const auto *view = qobject_cast<const TView *>(slot.view.data());
         view && takeMemoryShortage())
@@ -281,6 +411,11 @@ void TMain::resizeEvent(QResizeEvent *event) {
 bool TMain::eventFilter(QObject *watched, QEvent *event) {
     if (watched == oSystemData && event->type() == QEvent::Resize)
         layoutPage();
+    if (event->type() == QEvent::Hide && isVisible()) {
+        for (const ViewSlot &slot : m_views)
+            if (slot.view == watched && slot.view->isHidden())
+                slot.button->setFocus(Qt::OtherFocusReason);
+    }
     return TForm::eventFilter(watched, event);
 }
 

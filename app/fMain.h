@@ -5,6 +5,10 @@
 // Opening another catalogue (Ctrl+O or a dropped file) or reloading it (F5) loads the shared
 // table as the show handler does and drops the views, so each is created afresh on its next
 // opening from the new table.
+//
+// The window's commands are QActions of the main window, each with its shortcut, which works from
+// anywhere in the window; the menu button in the corner of the tab row shows them in the File,
+// View and Help menus, beside the name and record count of the catalogue loaded last.
 
 #include "widgets/Form.h"
 
@@ -13,11 +17,15 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QScrollArea;
 class QTabWidget;
+class QToolButton;
 class TOrvexImageButton;
 class TSystemDB;
 
@@ -30,6 +38,16 @@ public:
     void setSystemDB(TSystemDB &db) { m_db = &db; }
 
     QString CurrentView;
+
+    // The commands, in the menus' order. File: open, reload, quit; View: the three views and
+    // closing the shown one; Help: the keys and what the program is.
+    QAction *actOpenCatalogue, *actReload, *actQuit;
+    QAction *actRecipeStats, *actIngredients, *actCalculate, *actCloseView;
+    QAction *actShortcuts, *actAbout;
+    QMenu *mnuMain; // the menu button's: the three below as its entries
+    QMenu *mnuFile, *mnuView, *mnuHelp;
+    QToolButton *bMenu;
+    QLabel *lblCatalogue; // the catalogue's name and count; its full path as tooltip
 
     void bRecipeStatsClick();
     void bIngredientsClick();
@@ -53,6 +71,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
@@ -60,13 +79,17 @@ private:
         const char *name;
         std::function<TForm *(TSystemDB &)> create;
         QPointer<TForm> view;
+        QWidget *button = nullptr; // takes the focus back when the view closes
     };
 
     void LoadIngredients();
     void CloseCurrentView();
     void openView(ViewSlot &slot);
     void layoutPage();
-    void addShortcuts();
+    void addCommands();
+    void addMenu();
+    void showMenu();
+    void showCatalogueStatus(bool opened, std::size_t stoppedAt);
     void openCatalogueDialog();
     void closeShownView();
     void dropViews();

@@ -1,95 +1,166 @@
-// Loads a generated catalogue of a million ingredients through the real reader, against the
-// floor of any load (reading the same file into memory in one go) and against what a user might
-// run instead on the same file: a Python csv loop and pandas read_csv (load_baselines.py, beside
-// this program, on the interpreter TAVRIN_BENCH_PYTHON names). Also the table's memory per
-// record.
+// Loads generated catalogues through the real reader, each load the first one of a fresh process
+// as a user meets it, against the floor of any load (reading the same file into freshly allocated
+// memory, also in a fresh process) and against what a user might run instead on the same file: a
+// Python csv loop and pandas read_csv (load_baselines.py, beside this program, on the interpreter
+// TAVRIN_BENCH_PYTHON names). Every figure is the median of its fresh processes, run alternating
+// with its baselines. Also how the cost per record grows with the catalogue's size, the table's
+// memory per record, and the warm figure of loading again into the same table in one process.
+//
+// The program starts itself for each fresh process: "bench_load load FILE" and "bench_load raw
+// FILE" each time one load and print "ms", "faults" (the minor page faults of it) and, for a
+// load, "bytes" (the table's memory) and "records".
 
 #include "Catalogue.h"
 #include "Figures.h"
+#include "FreshRuns.h"
 
 #include "data/dSystemDB.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr std::size_t recordCount = 1'000'000;
+constexpr int freshRounds = 10;
 
-// The baselines' times in milliseconds by name ("csv", "pandas"); absent when not measured.
-struct PythonTimes {
-    double csv = 0;
-    double pandas = 0;
+long minorFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Times fn and prints its figures in the shape figureOf reads.
+template <typename Fn> void timeOnce(Fn &&fn) {
+    const long faults = minorFaults();
+    const auto start = std::chrono::steady_clock::now();
+    fn();
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    std::printf("ms %.3f\nfaults %ld\n", took.count(), minorFaults() - faults);
+}
+
+// The whole file into memory allocated for it and never touched before.
+std::size_t readRaw(const char *path) {
+    const int fd = ::open(path, O_RDONLY);
+    if (fd < 0)
+        return 0;
+    const auto size = static_cast<std::size_t>(::lseek(fd, 0, SEEK_END));
+    ::lseek(fd, 0, SEEK_SET);
+    const std::unique_ptr<char[]> bytes(new char[size]);
+    std::size_t got = 0;
+    for (ssize_t n; got < size && (n = ::read(fd, bytes.get() + got, size - got)) > 0;)
+        got += static_cast<std::size_t>(n);
+    ::close(fd);
+    return got;
+}
+
+int childMode(const std::string &mode, const char *path) {
+    if (mode == "raw") {
+        std::size_t got = 0;
+        timeOnce([&] { got = readRaw(path); });
+        return got == std::filesystem::file_size(path) ? 0 : 1;
+    }
+    TSystemDB db;
+    timeOnce([&] { loadTable(db.tIngredients, db.sfCSV, path); });
+    std::printf("bytes %zu\nrecords %zu\n", db.tIngredients.memoryUsage(),
+                db.tIngredients.recordCount());
+    return 0;
+}
+
+std::string python() {
+    const char *named = std::getenv("TAVRIN_BENCH_PYTHON");
+    return named ? named : "python3";
+}
+
+struct Sized {
+    double loadMs = 0;
+    double rawMs = 0;
 };
 
-PythonTimes pythonTimes(const std::filesystem::path &catalogue) {
-    const std::filesystem::path script =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "load_baselines.py";
-    // The runner names its own interpreter; run alone, the one on the path.
-    const char *python = std::getenv("TAVRIN_BENCH_PYTHON");
-    const std::string command = std::string(python ? python : "python3") + " '" + script.string() +
-                                "' '" + catalogue.string() + "'";
-    PythonTimes times;
-    FILE *out = ::popen(command.c_str(), "r");
-    if (!out)
-        return times;
-    char line[256];
-    while (std::fgets(line, sizeof line, out)) {
-        std::fputs(line, stdout);
-        char name[32] = {};
-        double seconds = 0;
-        if (std::sscanf(line, "%31s %lf", name, &seconds) != 2)
-            continue;
-        if (std::string(name) == "csv")
-            times.csv = seconds * 1e3;
-        else if (std::string(name) == "pandas")
-            times.pandas = seconds * 1e3;
-    }
-    ::pclose(out);
-    return times;
+// The median first load of a catalogue of `records` and the median raw read of it, alternating.
+bool measure(std::size_t records, int rounds, Sized &sized) {
+    const ScratchCatalogue catalogue(records);
+    const std::string file = catalogue.file().string();
+    const std::string self = selfPath().string();
+    Alternation runs;
+    const std::size_t load = runs.add({self, "load", file}, "ms");
+    const std::size_t raw = runs.add({self, "raw", file}, "ms");
+    if (!runs.run(rounds))
+        return false;
+    sized = {runs.median(load), runs.median(raw)};
+    std::printf("%zu records: first load %.1f ms (%.0f page faults), raw read %.1f ms (%.0f)\n",
+                records, sized.loadMs, figureOf(runs.lastOutput(load), "faults").value_or(0),
+                sized.rawMs, figureOf(runs.lastOutput(raw), "faults").value_or(0));
+    return figureOf(runs.lastOutput(load), "records") == double(records);
 }
 
 } // namespace
 
-int main() {
-    const ScratchCatalogue catalogue(recordCount);
-    const std::filesystem::path file = catalogue.file();
-    const auto fileBytes = std::filesystem::file_size(file);
+int main(int argc, char *argv[]) {
+    if (argc == 3)
+        return childMode(argv[1], argv[2]);
 
-    std::size_t rawBytes = 0;
-    const double rawMs = bestMilliseconds(5, [&] {
+    constexpr std::size_t million = 1'000'000;
+    const ScratchCatalogue catalogue(million);
+    const std::string file = catalogue.file().string();
+    const std::string script = (selfPath().parent_path() / "load_baselines.py").string();
+    Alternation runs;
+    const std::size_t load = runs.add({selfPath().string(), "load", file}, "ms");
+    const std::size_t raw = runs.add({selfPath().string(), "raw", file}, "ms");
+    const std::size_t csv = runs.add({python(), script, "csv", file}, "ms");
+    const std::size_t pandas = runs.add({python(), script, "pandas", file}, "ms");
+    if (!runs.run(freshRounds))
+        return 1;
+    const std::string &loaded = runs.lastOutput(load);
+    const double records = figureOf(loaded, "records").value_or(0);
+    std::printf("catalogue: %.0f records loaded of %zu, %.1f MB; %.0f page faults in the load, "
+                "%.0f in the raw read\n",
+                records, million, double(std::filesystem::file_size(file)) / 1e6,
+                figureOf(loaded, "faults").value_or(0),
+                figureOf(runs.lastOutput(raw), "faults").value_or(0));
+    if (records != double(million))
+        return 1;
+
+    const std::string fresh = " (median of " + std::to_string(freshRounds) + " fresh processes)";
+    const double loadMs = runs.median(load);
+    printRow("first load 1,000,000" + fresh, loadMs, "ms", "raw read into fresh memory",
+             runs.median(raw), "ratio<=2.5");
+    printRow("first load 1,000,000 against Python csv" + fresh, loadMs, "ms", "Python csv loop",
+             runs.median(csv), "ratio<=0.05");
+    printRow("first load 1,000,000 against pandas" + fresh, loadMs, "ms", "pandas read_csv",
+             runs.median(pandas), "ratio<=0.2");
+    printRow("table memory per record, 1,000,000", figureOf(loaded, "bytes").value_or(0) / records,
+             "bytes", "none", 0, "value<=64");
+
+    // The cost per record, in nanoseconds, at a tenth and at four times the size.
+    Sized small, large;
+    if (!measure(100'000, freshRounds, small) || !measure(4 * million, freshRounds, large))
+        return 1;
+    const double perMillion = loadMs * 1e6 / double(million);
+    printRow("load cost per record, 4,000,000" + fresh, large.loadMs * 1e6 / 4e6, "ns",
+             "the same at 1,000,000", perMillion, "ratio<=1.15");
+    printRow("load cost per record, 4,000,000" + fresh, large.loadMs * 1e6 / 4e6, "ns",
+             "the same at 100,000", small.loadMs * 1e6 / 1e5, "ratio<=1.15");
+
+    // Warm: the best of five loads into the same table of one process, whose memory is mapped.
+    const auto fileBytes = std::filesystem::file_size(file);
+    const double rawWarmMs = bestMilliseconds(5, [&] {
         std::ifstream in(file, std::ios::binary);
         std::string all(fileBytes, '\0');
         in.read(all.data(), static_cast<std::streamsize>(all.size()));
-        rawBytes = static_cast<std::size_t>(in.gcount());
     });
-
     TSystemDB db;
-    std::size_t loaded = 0;
-    std::size_t memory = 0;
-    const double loadMs = bestMilliseconds(5, [&] {
-        loadTable(db.tIngredients, db.sfCSV, file.string());
-        loaded = db.tIngredients.recordCount();
-        memory = db.tIngredients.memoryUsage();
-    });
-    std::printf("catalogue: %zu records loaded of %zu, %.1f MB (raw read %zu bytes)\n", loaded,
-                recordCount, static_cast<double>(fileBytes) / 1e6, rawBytes);
-    if (loaded != recordCount || rawBytes != fileBytes)
-        return 1;
-
-    printRow("load 1,000,000 against a raw read", loadMs, "ms", "raw read of the file", rawMs,
-             "ratio<=3");
-    const PythonTimes python = pythonTimes(file);
-    if (python.csv > 0)
-        printRow("load 1,000,000 against Python csv (20x slower)", loadMs, "ms", "Python csv loop",
-                 python.csv, "ratio<=0.05");
-    if (python.pandas > 0)
-        printRow("load 1,000,000 against pandas (5x slower)", loadMs, "ms", "pandas read_csv",
-                 python.pandas, "ratio<=0.2");
-    printRow("table memory per record, 1,000,000", double(memory) / double(loaded), "bytes", "none",
-             0, "value<=100");
+    const double loadWarmMs =
+        bestMilliseconds(5, [&] { loadTable(db.tIngredients, db.sfCSV, file); });
+    printRow("load 1,000,000 warm, best of 5 in one process", loadWarmMs, "ms",
+             "raw read, best of 5 in one process", rawWarmMs, "ratio<=3");
     return 0;
 }

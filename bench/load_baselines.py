@@ -1,24 +1,14 @@
 #!/usr/bin/env python3
 """What a user might run instead of Tavrin's reader, timed on the same catalogue.
 
-Prints one line per baseline, "csv SECONDS" and "pandas SECONDS" (or "pandas missing"): the best
-of a few rounds of each. Both read the twelve ingredient fields with Tavrin's types: the name cut
-at 30 characters, the type at 10, two floating-point coordinates and nine integers.
+Usage: load_baselines.py csv|pandas FILE. Loads the file once, in this fresh process, and prints
+"ms MILLISECONDS" for the load alone (the interpreter's start and imports left out), or exits with
+status 3 when pandas is missing. Both read the twelve ingredient fields with Tavrin's types: the
+name cut at 30 characters, the type at 10, two floating-point coordinates and nine integers.
 """
 import csv
 import sys
 import time
-
-ROUNDS = 2
-
-
-def best_seconds(load):
-    best = float("inf")
-    for _ in range(ROUNDS):
-        start = time.perf_counter()
-        load()
-        best = min(best, time.perf_counter() - start)
-    return best
 
 
 def csv_loop(path):
@@ -42,14 +32,18 @@ def pandas_read(pandas, path):
 
 
 def main():
-    path = sys.argv[1]
-    print("csv", best_seconds(lambda: csv_loop(path)), flush=True)
-    try:
-        import pandas
-    except ImportError:
-        print("pandas missing")
-        return
-    print("pandas", best_seconds(lambda: pandas_read(pandas, path)), flush=True)
+    kind, path = sys.argv[1], sys.argv[2]
+    if kind == "csv":
+        load = csv_loop
+    else:
+        try:
+            import pandas
+        except ImportError:
+            sys.exit(3)
+        load = lambda p: pandas_read(pandas, p)
+    start = time.perf_counter()
+    load(path)
+    print("ms", (time.perf_counter() - start) * 1e3, flush=True)
 
 
 if __name__ == "__main__":

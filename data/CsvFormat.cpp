@@ -258,6 +258,12 @@ bool memoryLow(std::size_t &sinceLook) {
     return memoryHeadroom() < loadMargin;
 }
 
+// The records a file of fileBytes holds when its lines are as long as the first one, so that the
+// table takes its memory once; a short first line counts as 16 bytes.
+std::size_t expectedRecords(std::size_t fileBytes, std::size_t firstLine) {
+    return fileBytes / std::max<std::size_t>(firstLine + 1, 16) + 1;
+}
+
 } // namespace
 
 Failure outOfMemory(const std::string &path, std::size_t line) {
@@ -276,7 +282,7 @@ void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
         checkRoom(file, path);
         LineReader lines(file);
         try {
-            loadLines(table, lines, path);
+            loadLines(table, lines, file.size(), path);
         } catch (const std::bad_alloc &) {
             // Met where it happened, with the line it happened on.
             takeMemoryShortage();
@@ -288,18 +294,25 @@ void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
     }
 }
 
-void CsvFormat::loadLines(MemTable &table, LineReader &lines, const std::string &path) const {
+void CsvFormat::loadLines(MemTable &table, LineReader &lines, std::size_t fileBytes,
+                          const std::string &path) const {
     std::string_view line;
     bool haveLine = false;
     try {
         haveLine = readDefinitions(lines, line, table, csvFieldDelimiter, csvRecordDelimiter);
     } catch (const Failure &e) {
-        throw Failure(e.what(), stopDetail(path, lines.lineNumber()));
+        throw Failure(e.what(), stopDetail(path, lines.lineNumber()), lines.lineNumber());
     }
     if (!table.isOpen())
         throw Failure(table.name() + ": Cannot perform this operation on a closed dataset");
 
     std::vector<Column> columns = columnMap(table);
+    // Reserved only where the rows leave the load's margin of memory free.
+    if (haveLine) {
+        const std::size_t records = expectedRecords(fileBytes, line.size());
+        if (records * table.store().rowBytes() + loadMargin <= memoryHeadroom())
+            table.reserve(table.recordCount() + records);
+    }
 
     // A record delimiter that is a line end never stands inside a line, so fields end at the
     // field delimiter only.
@@ -363,7 +376,8 @@ void CsvFormat::loadLines(MemTable &table, LineReader &lines, const std::string 
                                      (name.empty() ? "" : ", ingredient \"" + name + "\"") +
                                          ", column " +
                                          formatInteger(static_cast<std::int64_t>(i + 1)) + " (" +
-                                         columnName(columns[i].field.def()) + ")"));
+                                         columnName(columns[i].field.def()) + ")"),
+                          lines.lineNumber());
         }
         record.end();
         if (memoryLow(sinceLook)) {

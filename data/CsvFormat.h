@@ -36,7 +36,8 @@ public:
     void loadFromFile(MemTable &table, const std::string &path) const;
 
 private:
-    void loadLines(MemTable &table, LineReader &lines, const std::string &path) const;
+    void loadLines(MemTable &table, LineReader &lines, std::size_t fileBytes,
+                   const std::string &path) const;
 };
 
 // The failure of running out of memory while reading path, at line (0 before the first line).

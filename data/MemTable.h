@@ -5,6 +5,7 @@
 // The CSV reader (CsvFormat) fills it; the views walk it with first()/next()/eof() and read the
 // current record through fieldByName().
 
+#include "data/Field.h"
 #include "data/FieldType.h"
 
 #include <cstddef>
@@ -14,48 +15,7 @@
 #include <string_view>
 #include <vector>
 
-class MemTable;
 class RowStore;
-
-// A handle on one field of a table. Reads and writes go to the table's current record; the reads
-// that take a row read that record instead, without moving the cursor.
-class Field {
-public:
-    const FieldDef &def() const;
-    int index() const { return m_index; }
-
-    bool isNull() const;
-    std::string asString() const;   // "" when empty; integers in plain decimal digits
-    std::int32_t asInteger() const; // floats rounded half to even; 0 when empty
-    double asFloat() const;         // 0.0 when empty
-    // The text asString() gives, without a copy for a text field: a view of the stored bytes,
-    // valid until the record changes. Other values are written into buffer and viewed there.
-    std::string_view asStringView(std::string &buffer) const;
-
-    bool isNull(std::size_t row) const;
-    std::string asString(std::size_t row) const;
-    std::int32_t asInteger(std::size_t row) const;
-    double asFloat(std::size_t row) const;
-
-    // Writes to the record being edited or inserted.
-    void clear();
-    void setString(std::string_view text); // cut at the field's size and at a NUL
-    void setInteger(std::int64_t value);
-    void setFloat(double value);
-    void setBoolean(bool value);
-    void setBytes(std::string_view bytes);
-
-private:
-    friend class MemTable;
-    Field(MemTable *table, int index)
-        : m_table(table)
-        , m_index(index) {}
-    // The checked and converting paths of the setters, out of line from their common cases.
-    void storeInteger(std::int64_t value);
-    void storeFloat(double value);
-    MemTable *m_table;
-    int m_index;
-};
 
 class MemTable {
 public:
@@ -108,6 +68,10 @@ public:
     // table is open, browsing and dense, the from fields are stored as doubles and the to fields
     // take every 32-bit value; returns the number of records done.
     std::size_t storeRounded(Rounding a, Rounding b);
+
+    // Room for records records in all, so that appending them takes no more memory from the system
+    // than their rows need; the table must be open.
+    void reserve(std::size_t records);
 
     // Bytes the table holds for its records.
     std::size_t memoryUsage() const;

@@ -3,7 +3,6 @@
 #include "common/Failure.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 
 #include <sys/mman.h>
@@ -11,8 +10,8 @@
 namespace {
 
 constexpr std::size_t pageBytes = 16 * 1024;
-constexpr std::size_t slabBytes = 2 * 1024 * 1024;
-constexpr std::size_t pagesAlone = 32;
+// Regions grow with the store: each new one holds as many pages as all before it, from these.
+constexpr std::size_t firstRegionPages = 4;
 constexpr std::size_t inlineTextLimit = 255;
 constexpr std::size_t denseRowLimit = 256;
 
@@ -73,30 +72,49 @@ void RowStore::layout(const std::vector<FieldDef> &defs, const std::string &owne
     m_rowsPerPage = std::size_t{1} << m_pageShift;
 }
 
-void RowStore::Free::operator()(std::byte *p) const {
-    std::free(p);
+void RowStore::Unmap::operator()(std::byte *p) const {
+    ::munmap(p, bytes);
+}
+
+bool RowStore::mapRegion(std::size_t pages) {
+    const std::size_t bytes = pages * m_rowsPerPage * m_rowSize;
+    // Only address space until a row is written: the system finds memory for a 4 KiB page of it
+    // when it is first touched.
+    void *p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED)
+        return false;
+    // Backed by 2 MiB pages where the system allows: one page fault for each instead of 512,
+    // measured faster for the first load of 100,000 and of 1,000,000 records.
+    ::madvise(p, bytes, MADV_HUGEPAGE);
+    m_memory->regions.emplace_back(static_cast<std::byte *>(p), Unmap{bytes});
+    m_mappedPages += pages;
+    m_regionFree = static_cast<std::byte *>(p);
+    m_regionLeft = pages;
+    return true;
 }
 
 std::byte *RowStore::newPage() {
-    const std::size_t bytes = m_rowsPerPage * m_rowSize;
-    const bool alone = m_pages.size() < pagesAlone;
-    if (alone || m_slabLeft < bytes) {
-        const std::size_t size = alone ? bytes : slabBytes;
-        auto *block = static_cast<std::byte *>(alone ? std::malloc(size)
-                                                     : std::aligned_alloc(slabBytes, size));
-        if (!block)
-            throw std::bad_alloc();
-        if (!alone)
-            ::madvise(block, size, MADV_HUGEPAGE);
-        m_memory->blocks.emplace_back(block);
-        m_blockBytes += size;
-        m_slabLeft = size;
-    }
-    std::byte *page = m_memory->blocks.back().get() + (alone ? 0 : slabBytes - m_slabLeft);
-    m_slabLeft -= bytes;
-    // Rows start empty: zeroed here a page at a time, and again when the last row is dropped.
-    std::memset(page, 0, bytes);
+    if (m_regionLeft == 0 && !mapRegion(std::max(firstRegionPages, m_mappedPages)))
+        throw std::bad_alloc();
+    std::byte *page = m_regionFree;
+    m_regionFree += m_rowsPerPage * m_rowSize;
+    --m_regionLeft;
     return page;
+}
+
+void RowStore::reserve(std::size_t rows) {
+    if (!m_dense)
+        return;
+    ownMemory();
+    const std::size_t room = m_pages.size() * m_rowsPerPage + m_regionLeft * m_rowsPerPage;
+    if (rows <= room)
+        return;
+    const std::size_t pages = (rows - room + m_rowsPerPage - 1) / m_rowsPerPage;
+    // The rest of the last region is left unused; it was never touched. Without the address
+    // space for the whole, the rows take regions as they grow.
+    if (mapRegion(pages))
+        m_pages.reserve(m_pages.size() + pages);
 }
 
 void RowStore::clear() {
@@ -104,7 +122,8 @@ void RowStore::clear() {
     m_memory = std::make_shared<Memory>();
     m_pages.clear();
     m_pages.shrink_to_fit();
-    m_blockBytes = m_slabLeft = 0;
+    m_mappedPages = m_regionLeft = 0;
+    m_regionFree = nullptr;
     m_sideBytes = m_sparseBytes = m_count = 0;
 }
 
@@ -115,7 +134,10 @@ void RowStore::copyMemory() {
     m_memory->side = shared->side;
     m_memory->sparse = shared->sparse;
     m_pages.reserve(pages.size()); // empty, moved from
-    m_blockBytes = m_slabLeft = 0;
+    m_mappedPages = m_regionLeft = 0;
+    m_regionFree = nullptr;
+    if (!pages.empty() && !mapRegion(pages.size()))
+        throw std::bad_alloc();
     for (const std::byte *page : pages) {
         std::byte *copy = newPage();
         std::memcpy(copy, page, m_rowsPerPage * m_rowSize);
@@ -280,7 +302,8 @@ void RowStore::dropLastRow(std::size_t sideMark) {
 
 std::size_t RowStore::memoryUsage() const {
     const Memory &m = *m_memory;
-    return m_blockBytes + m_pages.capacity() * sizeof(m_pages[0]) +
-           m.blocks.capacity() * sizeof(m.blocks[0]) + m.side.capacity() * sizeof(std::string) +
+    // The pages in use: the rest of the regions is address space the rows have not touched.
+    return m_pages.size() * m_rowsPerPage * m_rowSize + m_pages.capacity() * sizeof(m_pages[0]) +
+           m.regions.capacity() * sizeof(m.regions[0]) + m.side.capacity() * sizeof(std::string) +
            m_sideBytes + m.sparse.capacity() * sizeof(Cells) + m_sparseBytes;
 }

@@ -44,6 +44,7 @@ public:
     std::size_t count() const { return m_count; }
     const Slot &slot(int f) const { return m_slots[static_cast<std::size_t>(f)]; }
     std::size_t fieldCount() const { return m_slots.size(); }
+    std::size_t rowBytes() const { return m_rowSize; } // 0 for sparse rows
 
     // A dense row's bytes, to read.
     const std::byte *row(std::size_t r) const { return bytesOf(r); }
@@ -98,6 +99,9 @@ public:
     void restore(std::size_t r, const Saved &saved);
 
     void appendRow(); // a new last row, all fields empty
+    // Room for rows rows in all, mapped at once so that appending them maps nothing more; none
+    // when the system has not the address space.
+    void reserve(std::size_t rows);
     // Drops the last row, with the side values stored from sideMark on.
     void dropLastRow(std::size_t sideMark);
     std::size_t sideCount() const { return m_memory->side.size(); }
@@ -119,14 +123,16 @@ private:
     unsigned m_pageShift = 0; // a page holds 2^pageShift rows
     std::size_t m_rowsPerPage = 1;
 
-    struct Free {
+    // Memory mapped for pages, which the system hands out zeroed: a row starts empty without a
+    // clearing of its own.
+    struct Unmap {
+        std::size_t bytes;
         void operator()(std::byte *p) const;
     };
+    using Region = std::unique_ptr<std::byte[], Unmap>;
     // What the rows are stored in, shared by the copies of a store.
     struct Memory {
-        // What holds the pages: the first ones each alone, the later ones carved from 2 MiB slabs
-        // that the system may back with one huge page each, saving a page fault per 4 KiB.
-        std::vector<std::unique_ptr<std::byte[], Free>> blocks;
+        std::vector<Region> regions;
         std::vector<std::string> side;
         std::vector<Cells> sparse;
     };
@@ -134,6 +140,7 @@ private:
         return m_pages[r >> m_pageShift] + (r & (m_rowsPerPage - 1)) * m_rowSize;
     }
     std::byte *newPage();
+    bool mapRegion(std::size_t pages); // false when the system has no room for it
     // Before a write: the memory becomes this store's own.
     void ownMemory() {
         if (m_memory.use_count() > 1)
@@ -143,8 +150,9 @@ private:
 
     std::shared_ptr<Memory> m_memory = std::make_shared<Memory>();
     std::vector<std::byte *> m_pages;
-    std::size_t m_blockBytes = 0;
-    std::size_t m_slabLeft = 0;
+    std::size_t m_mappedPages = 0;     // pages the regions hold, used or not
+    std::byte *m_regionFree = nullptr; // the first unused page of the last region
+    std::size_t m_regionLeft = 0;      // and how many pages follow it there
     std::size_t m_sideBytes = 0;
     std::size_t m_sparseBytes = 0;
     std::size_t m_count = 0;

@@ -114,7 +114,8 @@ if ! ldd "$bin" | grep -q libasan; then
         for _ in $(seq $(($1 * 10))); do
             if [ "$(windows)" -ge 2 ]; then
                 seen=1
-                xdotool key --clearmodifiers Return
+                box=$(xdotool search --onlyvisible --name '^Tavrin$' | grep -vx "$wid" | head -n 1)
+                xdotool windowfocus --sync "$box" key --clearmodifiers Return 2>/dev/null || true
                 sleep 0.5
             elif [ "$seen" = 1 ]; then
                 return
@@ -129,7 +130,6 @@ if ! ldd "$bin" | grep -q libasan; then
     wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$app" --name '^Tavrin$' |
         head -n 1) || fail "no window under an address-space limit"
     dismiss_boxes 60 "start-up load under a limit"
-    wid=$(xdotool search --onlyvisible --name '^Tavrin$' | head -n 1)
     xdotool mousemove --window "$wid" 206 110 click 1
     dismiss_boxes 60 "ingredient list under a limit"
     await_pixel 883 95 "0,53,106" "ingredient list under a limit"

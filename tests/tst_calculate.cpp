@@ -1,5 +1,6 @@
 #include "FailureRecorder.h"
 #include "LocaleScope.h"
+#include "cases/CalculatorCases.h"
 
 #include "common/Failure.h"
 #include "views/Calculator.h"
@@ -86,6 +87,10 @@ const char *const PositionEdits[] = {"seXCoord1", "seYCoord1", "seDistance1",
                                      "seXCoord2", "seYCoord2", "seDistance2",
                                      "seXCoord3", "seYCoord3", "seDistance3"};
 
+QStringList inputList(const PositionCase &c) {
+    return QStringList(std::begin(c.inputs), std::end(c.inputs));
+}
+
 void typePosition(const Fixture &f, const QStringList &values) {
     for (int i = 0; i < 9; ++i)
         f.type(PositionEdits[i], values[i]);
@@ -153,34 +158,8 @@ void TestCalculate::potencyAndDistance_data() {
     QTest::addColumn<QString>("duration13");
     QTest::addColumn<QString>("potency");
     QTest::addColumn<QString>("distance");
-    QTest::newRow("zero") << "0"
-                          << "0"
-                          << "Potency = 0"
-                          << "Distance = 1,000.00";
-    QTest::newRow("empty edits") << ""
-                                 << ""
-                                 << "Potency = 0"
-                                 << "Distance = 1,000.00";
-    QTest::newRow("positive") << "300"
-                              << "250"
-                              << "Potency = 700"
-                              << "Distance = 800.00";
-    QTest::newRow("negative") << "100"
-                              << "200"
-                              << "Potency = -1400"
-                              << "Distance = 700.00";
-    QTest::newRow("negative distance") << "0"
-                                       << "1000"
-                                       << "Potency = -14000"
-                                       << "Distance = -1,000.00";
-    QTest::newRow("upper limit") << "100000"
-                                 << "0"
-                                 << "Potency = 1400000"
-                                 << "Distance = 101,000.00";
-    QTest::newRow("lowest potency") << "0"
-                                    << "100000"
-                                    << "Potency = -1400000"
-                                    << "Distance = -199,000.00";
+    for (const PotencyCase &c : potencyCases)
+        QTest::newRow(c.name) << c.duration6 << c.duration13 << c.potency << c.distance;
 }
 
 void TestCalculate::potencyAndDistance() {
@@ -199,18 +178,8 @@ void TestCalculate::alternativePotency_data() {
     QTest::addColumn<QString>("duration");
     QTest::addColumn<QString>("distance");
     QTest::addColumn<QString>("potency");
-    QTest::newRow("inverse of the first tool") << "300"
-                                               << "800"
-                                               << "Potency: 700";
-    QTest::newRow("zero") << "0"
-                          << "0"
-                          << "Potency: -7000";
-    QTest::newRow("upper limits") << "100000"
-                                  << "100000"
-                                  << "Potency: 1393000";
-    QTest::newRow("empty edits") << ""
-                                 << ""
-                                 << "Potency: -7000";
+    for (const AlternativePotencyCase &c : alternativePotencyCases)
+        QTest::newRow(c.name) << c.duration << c.distance << c.potency;
 }
 
 void TestCalculate::alternativePotency() {
@@ -374,33 +343,10 @@ void TestCalculate::showClearsResultsKeepsInputs() {
 }
 
 void TestCalculate::position_data() {
-    QTest::addColumn<QStringList>("inputs"); // x1 y1 r1 x2 y2 r2 x3 y3 r3
+    QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("distances fit")
-        << QStringList{"0", "0", "5", "6", "0", "5", "0", "8", "5"} << "X: 3.00   Y: 4.00";
-    QTest::newRow("distances do not fit")
-        << QStringList{"0", "0", "1", "6", "0", "1", "0", "8", "1"} << "X: 3.00   Y: 4.00";
-    QTest::newRow("first point off the axis")
-        << QStringList{"3", "8", "4", "0", "0", "5", "6", "0", "5"} << "X: 3.00   Y: 4.00";
-    QTest::newRow("thousands") << QStringList{"0",    "0",    "1500", "1200", "-600",
-                                              "1500", "-300", "900",  "1500"}
-                               << "X: 1,200.00   Y: 900.00";
-    QTest::newRow("zero distances")
-        << QStringList{"0", "0", "0", "1", "0", "0", "0", "1", "0"} << "X: 0.50   Y: 0.50";
-    QTest::newRow("exact half rounds away")
-        << QStringList{"0", "0", "0", "0.25", "0", "0", "0", "0.25", "0"} << "X: 0.13   Y: 0.13";
-    QTest::newRow("scientific") << QStringList{"0", "0", "10000", "1", "0", "0", "0", "1", "0"}
-                                << "X: 5E07   Y: 5E07";
-    QTest::newRow("negative distances")
-        << QStringList{"0", "0", "-5", "6", "0", "5", "0", "8", "-5"} << "X: 3.00   Y: 4.00";
-    // 134217729 squared needs 55 bits: only the extended sum keeps A at 134217729
-    QTest::newRow("extended sum") << QStringList{"0", "0",         "0", "134217728", "0",
-                                                 "0", "134217729", "1", "0"}
-                                  << "X: 6.710886E07   Y: 6.710887E07";
-    // the square of x3 is beyond the double range, its half is not
-    QTest::newRow("square beyond double")
-        << QStringList{"0", "0", "0", "1", "0", "0", "1.5e154", "1", "0"}
-        << "X: 0.50   Y: 1.125E308";
+    for (const PositionCase &c : positionCases)
+        QTest::newRow(c.name) << inputList(c) << c.shown;
 }
 
 void TestCalculate::position() {
@@ -415,26 +361,8 @@ void TestCalculate::position() {
 void TestCalculate::positionFaults_data() {
     QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<QString>("message");
-    const QString divide = QStringLiteral("Floating point division by zero");
-    const QString invalid = QStringLiteral("Invalid floating point operation");
-    const QString overflow = QStringLiteral("Floating point overflow");
-    QTest::newRow("points on a line")
-        << QStringList{"0", "0", "1", "1", "0", "1", "2", "0", "1"} << divide;
-    QTest::newRow("all zero") << QStringList{"0", "0", "0", "0", "0", "0", "0", "0", "0"}
-                              << invalid;
-    QTest::newRow("all empty") << QStringList{"", "", "", "", "", "", "", "", ""} << invalid;
-    QTest::newRow("same x, fitting distances")
-        << QStringList{"0", "0", "5", "0", "8", "5", "6", "0", "5"} << invalid;
-    QTest::newRow("same x, rounding leaves a rest")
-        << QStringList{"0", "0", "0", "0", "0.1", "1", "0.1", "0", "0"} << divide;
-    QTest::newRow("A beyond double")
-        << QStringList{"0", "0", "0", "1", "0", "0", "2e154", "1", "0"} << overflow;
-    QTest::newRow("B beyond double")
-        << QStringList{"2e154", "0", "0", "1", "0", "0", "0", "1", "0"} << overflow;
-    QTest::newRow("product beyond double")
-        << QStringList{"0", "0", "0", "1e10", "0", "1e154", "0", "1", "0"} << overflow;
-    QTest::newRow("difference beyond double")
-        << QStringList{"0", "0", "0", "1e308", "0", "0", "-1e308", "1", "1e308"} << overflow;
+    for (const PositionCase &c : positionFaultCases)
+        QTest::newRow(c.name) << inputList(c) << c.shown;
 }
 
 void TestCalculate::positionFaults() {

@@ -1,4 +1,5 @@
 #include "FailureRecorder.h"
+#include "cases/RoundingCases.h"
 
 #include "common/FailureHandler.h"
 #include "common/Rounding.h"
@@ -21,16 +22,8 @@ private slots:
 void TestCommon::roundHalfEven_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<double>("expected");
-    QTest::newRow("half down to even") << 2.5 << 2.0;
-    QTest::newRow("half up to even") << 3.5 << 4.0;
-    QTest::newRow("negative half") << -2.5 << -2.0;
-    QTest::newRow("negative half up") << -3.5 << -4.0;
-    QTest::newRow("zero half") << 0.5 << 0.0;
-    QTest::newRow("minus zero half") << -0.5 << 0.0;
-    QTest::newRow("below half") << 2.49 << 2.0;
-    QTest::newRow("above half") << 2.51 << 3.0;
-    QTest::newRow("negative above half") << -7.5 << -8.0;
-    QTest::newRow("large") << 4503599627370495.5 << 4503599627370496.0;
+    for (const RoundingCase &c : roundingCases)
+        QTest::newRow(c.name) << c.value << c.rounded;
 }
 
 void TestCommon::roundHalfEven() {

@@ -2,6 +2,7 @@
 // field counts.
 
 #include "CsvFixture.h"
+#include "cases/ReaderCases.h"
 
 #include <QTest>
 
@@ -60,30 +61,17 @@ void TestCsvLines::lineEnds() {
 void TestCsvLines::fieldCounts_data() {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QString>("record");
+    for (const LineCase &c : lineCases)
+        QTest::newRow(c.name) << QByteArray(c.line) << QString::fromLatin1(c.record);
     QTest::newRow("twelve") << fullLine << fullRecord;
     // The second 8192-byte block holds one byte only.
     QTest::newRow("one byte in the last block") << QByteArray(8191, 'x') + "\nZ"
                                                 << "Z|~|~|~|~|~|~|~|~|~|~|~";
-    QTest::newRow("eleven") << QByteArray("Oakmoss,Herb,-540,1242.75,30,6,-11,9,14,9,-9")
-                            << "Oakmoss|Herb|-540|1242.75|30|6|-11|9|14|9|-9|~";
     QTest::newRow("thirteen ignores the last") << fullLine + ",not a number" << fullRecord;
-    QTest::newRow("delimiters only") << QByteArray(",,,,,,,,,,,") << "~|~|~|~|~|~|~|~|~|~|~|~";
-    QTest::newRow("one field") << QByteArray("Lone") << "Lone|~|~|~|~|~|~|~|~|~|~|~";
-    QTest::newRow("empty middle") << QByteArray("A,,1,,2") << "A|~|1|~|2|~|~|~|~|~|~|~";
-    QTest::newRow("quotes are ordinary")
-        << QByteArray("\"Oak, moss\"") << "\"Oak| moss\"|~|~|~|~|~|~|~|~|~|~";
-    QTest::newRow("blanks belong to the text")
-        << QByteArray(" Oak moss , Herb") << " Oak moss | Herb|~|~|~|~|~|~|~|~|~|~";
-    QTest::newRow("type of ten characters")
-        << QByteArray("A,Mushrooms!,1") << "A|Mushrooms!|1|~|~|~|~|~|~|~|~|~";
-    QTest::newRow("type of eleven characters")
-        << QByteArray("A,Mushrooms!!,1") << "A|Mushrooms!|1|~|~|~|~|~|~|~|~|~";
     QTest::newRow("long name, empty type and coordinates")
         << QByteArray(40, 'n') + ",,,,5" << QString(30, 'n') + "|~|~|~|5|~|~|~|~|~|~|~";
     QTest::newRow("empty name, long type") << QByteArray(",") + QByteArray(20, 't') + ",,2.5"
                                            << "~|" + QString(10, 't') + "|~|2.5|~|~|~|~|~|~|~|~";
-    QTest::newRow("file version after data is data")
-        << QByteArray("A,Herb\n@@FILE VERSION@@,251") << "@@FILE VERSION@@|251|~|~|~|~|~|~|~|~|~|~";
 }
 
 void TestCsvLines::fieldCounts() {

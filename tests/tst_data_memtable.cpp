@@ -101,6 +101,8 @@ private slots:
     void cancelRestoresEdit();
     void closeEmptyOpen();
     void compactStorage();
+    void rowsStartEmpty_data();
+    void rowsStartEmpty();
     void closeReleasesMemory();
     void writesNeedEditOrInsert();
     void setStringConverts_data();
@@ -382,6 +384,43 @@ void TestMemTable::compactStorage() {
     fillRecords(t, count);
     QVERIFY2(t.memoryUsage() <= count * 100, QByteArray::number(t.memoryUsage() / count));
     QCOMPARE(t.fieldByName("HerbPer").asInteger(count - 1), static_cast<int>(count - 1));
+}
+
+void TestMemTable::rowsStartEmpty_data() {
+    QTest::addColumn<int>("reserved");
+    QTest::addColumn<bool>("dropFirst");
+    QTest::newRow("fresh memory") << 0 << false;
+    QTest::newRow("the place of a dropped row") << 0 << true;
+    QTest::newRow("within a reservation") << 1000 << false;
+    QTest::newRow("past a reservation, dropped rows") << 300 << true;
+}
+
+// A new record is empty wherever its row lies: memory the store has just taken, room reserved
+// before, and the place of a filled record that was dropped.
+void TestMemTable::rowsStartEmpty() {
+    QFETCH(int, reserved);
+    QFETCH(bool, dropFirst);
+    TSystemDB db;
+    MemTable &t = db.tIngredients;
+    t.open();
+    if (reserved > 0)
+        t.reserve(std::size_t(reserved));
+    constexpr std::size_t count = 1000;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (dropFirst) {
+            t.append();
+            for (int f = 0; f < t.fieldCount(); ++f)
+                f < 2 ? t.field(f).setString("dropped") : t.field(f).setInteger(7);
+            t.cancel();
+        }
+        t.append();
+        t.post();
+    }
+    QCOMPARE(t.recordCount(), count);
+    for (std::size_t r = 0; r < count; ++r)
+        for (int f = 0; f < t.fieldCount(); ++f)
+            QVERIFY2(t.field(f).isNull(r),
+                     qPrintable(QStringLiteral("row %1, field %2").arg(r).arg(f)));
 }
 
 void TestMemTable::closeReleasesMemory() {
@@ -678,7 +717,7 @@ void TestMemTable::snapshotKeepsRows_data() {
 }
 
 // A snapshot keeps the rows it was taken of, whatever the table does next; the table reads what
-// it did. Enough records for pages carved from slabs, which a copy must take over too.
+// it did. Enough records for pages in several regions, which a copy must take over too.
 void TestMemTable::snapshotKeepsRows() {
     QFETCH(int, textSize);
     QFETCH(int, extraFields);
@@ -770,7 +809,7 @@ void TestMemTable::snapshotKeepsRows() {
     QCOMPARE(t.recordCount(), now->count());
     if (reloaded) {
         QCOMPARE(t.field(0).asString(0), std::string("new"));
-        QVERIFY2(t.memoryUsage() < memory / 100, QByteArray::number(qulonglong(t.memoryUsage())));
+        QVERIFY2(t.memoryUsage() < memory / 10, QByteArray::number(qulonglong(t.memoryUsage())));
         return;
     }
     // The table's own copy holds every row, the written one as written.

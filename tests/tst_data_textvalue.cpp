@@ -1,6 +1,7 @@
 // The number grammars and the text conversions of field values, through the real reader.
 
 #include "CsvFixture.h"
+#include "cases/ReaderCases.h"
 #include "data/PlainNumber.h"
 #include "data/TextValue.h"
 
@@ -72,46 +73,8 @@ void TestTextValue::floatConversion_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<double>("value");
     QTest::addColumn<bool>("valid");
-    QTest::newRow("decimal") << QByteArray("12.5") << 12.5 << true;
-    QTest::newRow("negative whole") << QByteArray("-3") << -3.0 << true;
-    QTest::newRow("exponent") << QByteArray("1.25E1") << 12.5 << true;
-    QTest::newRow("small exponent") << QByteArray("125e-1") << 12.5 << true;
-    QTest::newRow("plus and leading dot") << QByteArray("+.5") << 0.5 << true;
-    QTest::newRow("blanks around") << QByteArray("  12.5  ") << 12.5 << true;
-    QTest::newRow("lone dot") << QByteArray(".") << 0.0 << true;
-    QTest::newRow("trailing dot") << QByteArray("5.") << 5.0 << true;
-    QTest::newRow("nearest double") << QByteArray("0.1") << 0.1 << true;
-    QTest::newRow("many digits") << QByteArray("3.14159265358979323846264338327950288")
-                                 << 3.141592653589793 << true;
-    QTest::newRow("underflow to zero") << QByteArray("1e-400") << 0.0 << true;
-    QTest::newRow("trailing letter") << QByteArray("12.5x") << 0.0 << false;
-    QTest::newRow("colon after the point") << QByteArray("1.:") << 0.0 << false;
-    QTest::newRow("nan") << QByteArray("nan") << 0.0 << false;
-    QTest::newRow("inf") << QByteArray("inf") << 0.0 << false;
-    QTest::newRow("thousands separator") << QByteArray("1 000") << 0.0 << false;
-    QTest::newRow("exponent without digits") << QByteArray("1e") << 0.0 << false;
-    QTest::newRow("double sign") << QByteArray("--1") << 0.0 << false;
-    QTest::newRow("sign only") << QByteArray("-") << 0.0 << false;
-    QTest::newRow("blanks only") << QByteArray("   ") << 0.0 << false;
-    QTest::newRow("hexadecimal") << QByteArray("0x10") << 0.0 << false;
-    QTest::newRow("overflow") << QByteArray("1e400") << 0.0 << false;
-    // Plain decimals take a shorter path up to eight digits on either side of the point and
-    // fifteen in all; the general conversion on either side of those limits must agree.
-    QTest::newRow("catalogue coordinate") << QByteArray("-1234.56") << -1234.56 << true;
-    QTest::newRow("negative zero") << QByteArray("-0.00") << -0.0 << true;
-    QTest::newRow("eight and seven digits")
-        << QByteArray("12345678.1234567") << 12345678.1234567 << true;
-    QTest::newRow("eight and eight digits")
-        << QByteArray("12345678.12345678") << 12345678.12345678 << true;
-    QTest::newRow("nine whole digits") << QByteArray("123456789.5") << 123456789.5 << true;
-    QTest::newRow("nine fraction digits") << QByteArray("0.123456789") << 0.123456789 << true;
-    QTest::newRow("sign and point only") << QByteArray("-.") << -0.0 << true;
-    QTest::newRow("two points") << QByteArray("1..5") << 0.0 << false;
-    QTest::newRow("colon after a digit") << QByteArray("12:5") << 0.0 << false;
-    QTest::newRow("slash before a digit") << QByteArray("/12.5") << 0.0 << false;
-    QTest::newRow("byte above ASCII") << QByteArray("12.5\xB9") << 0.0 << false;
-    QTest::newRow("sixteen characters, not a number")
-        << QByteArray("1234567.1234567x") << 0.0 << false;
+    for (const FloatTextCase &c : floatTextCases)
+        QTest::newRow(c.name) << QByteArray(c.text) << c.value << c.valid;
 }
 
 void TestTextValue::floatConversion() {
@@ -177,42 +140,8 @@ void TestTextValue::integerConversion_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("value");
     QTest::addColumn<bool>("valid");
-    QTest::newRow("plain") << QByteArray("7") << 7 << true;
-    QTest::newRow("leading blanks") << QByteArray("  7") << 7 << true;
-    QTest::newRow("plus") << QByteArray("+7") << 7 << true;
-    QTest::newRow("negative") << QByteArray("-12") << -12 << true;
-    QTest::newRow("dollar hex") << QByteArray("$1F") << 31 << true;
-    QTest::newRow("x hex") << QByteArray("x1f") << 31 << true;
-    QTest::newRow("0X hex") << QByteArray("0X1F") << 31 << true;
-    QTest::newRow("negative hex") << QByteArray("-$10") << -16 << true;
-    QTest::newRow("leading zeros") << QByteArray("007") << 7 << true;
-    QTest::newRow("largest") << QByteArray("2147483647") << 2147483647 << true;
-    QTest::newRow("smallest") << QByteArray("-2147483648") << -2147483647 - 1 << true;
-    QTest::newRow("smallest hex") << QByteArray("-$80000000") << -2147483647 - 1 << true;
-    QTest::newRow("trailing blank") << QByteArray("7 ") << 0 << false;
-    QTest::newRow("letters") << QByteArray("abc") << 0 << false;
-    QTest::newRow("decimal point") << QByteArray("1.0") << 0 << false;
-    QTest::newRow("too large") << QByteArray("2147483648") << 0 << false;
-    QTest::newRow("too small") << QByteArray("-2147483649") << 0 << false;
-    QTest::newRow("hex too large") << QByteArray("$FFFFFFFF") << 0 << false;
-    QTest::newRow("beyond 64 bits") << QByteArray("99999999999999999999999") << 0 << false;
-    QTest::newRow("prefix only") << QByteArray("$") << 0 << false;
-    QTest::newRow("sign only") << QByteArray("-") << 0 << false;
-    QTest::newRow("blank inside") << QByteArray("1 2") << 0 << false;
-    // Up to ten decimal digits take a shorter path, eight digits at a time.
-    QTest::newRow("negative zero") << QByteArray("-0") << 0 << true;
-    QTest::newRow("eight digits") << QByteArray("12345678") << 12345678 << true;
-    QTest::newRow("nine digits") << QByteArray("-123456789") << -123456789 << true;
-    QTest::newRow("ten digits") << QByteArray("1234567890") << 1234567890 << true;
-    QTest::newRow("eleven digits with leading zeros") << QByteArray("00000000042") << 42 << true;
-    QTest::newRow("ten nines") << QByteArray("9999999999") << 0 << false;
-    QTest::newRow("32-bit unsigned largest") << QByteArray("4294967295") << 0 << false;
-    QTest::newRow("colon after a digit") << QByteArray("1:") << 0 << false;
-    QTest::newRow("slash before a digit") << QByteArray("/1") << 0 << false;
-    QTest::newRow("letter among eight") << QByteArray("1234a678") << 0 << false;
-    QTest::newRow("letter among ten") << QByteArray("12345678a0") << 0 << false;
-    QTest::newRow("byte above ASCII") << QByteArray("1\xB9") << 0 << false;
-    QTest::newRow("minus after digits") << QByteArray("12-") << 0 << false;
+    for (const IntegerTextCase &c : integerTextCases)
+        QTest::newRow(c.name) << QByteArray(c.text) << int{c.value} << c.valid;
 }
 
 void TestTextValue::integerConversion() {

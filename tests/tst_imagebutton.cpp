@@ -645,14 +645,13 @@ void TestImageButton::renderedIcon_data() {
     QTest::addColumn<bool>("made"); // a rendering was made for the request
     const QString close = QStringLiteral(":/images/close.svg");
     const QString calculate = QStringLiteral(":/images/calculate.svg");
-    QTest::newRow("close, own size") << close << QSize(128, 18) << 1.0 << QIcon::Normal << true;
-    QTest::newRow("calculate, fitted") << calculate << QSize(130, 20) << 1.0 << QIcon::Normal
-                                       << true;
-    QTest::newRow("calculate, disabled")
-        << calculate << QSize(130, 20) << 1.0 << QIcon::Disabled << true;
-    QTest::newRow("calculate, pixel ratio 2")
-        << calculate << QSize(130, 20) << 2.0 << QIcon::Normal << false;
-    QTest::newRow("close, other size") << close << QSize(64, 9) << 1.0 << QIcon::Normal << false;
+    // clang-format off
+    QTest::newRow("close, own size")          << close     << QSize(128, 18) << 1.0 << QIcon::Normal   << true;
+    QTest::newRow("calculate, fitted")        << calculate << QSize(130, 20) << 1.0 << QIcon::Normal   << true;
+    QTest::newRow("calculate, disabled")      << calculate << QSize(130, 20) << 1.0 << QIcon::Disabled << true;
+    QTest::newRow("calculate, pixel ratio 2") << calculate << QSize(130, 20) << 2.0 << QIcon::Normal   << false;
+    QTest::newRow("close, other size")        << close     << QSize(64, 9)   << 1.0 << QIcon::Normal   << false;
+    // clang-format on
 }
 
 // The icon over the build-time renderings gives the pixels an SVG icon renders, for every size,

@@ -1,5 +1,7 @@
 #include "CatalogueFolder.h"
+#include "LocaleScope.h"
 
+#include "app/CatalogueStatus.h"
 #include "app/CommandLine.h"
 #include "app/MessageBoxHandler.h"
 #include "app/fMain.h"
@@ -20,15 +22,18 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -106,14 +111,21 @@ QStringList openBy(const QString &how, const QString &path, TMain *main = nullpt
         });
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
     } else {
+        // As a file manager drags: every action offered, a move proposed (Shift held). The window
+        // must take a copy, so that the source never deletes the file.
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
-        QDragEnterEvent enter({10, 10}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        const Qt::DropActions all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QDragEnterEvent enter({10, 10}, all, &data, Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(main, &enter);
-        QDropEvent drop({10, 10}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop({10, 10}, all, &data, Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(main, &drop);
+        if (drop.proposedAction() != Qt::MoveAction)
+            filters << QStringLiteral("no move proposed");
         if (!enter.isAccepted() || !drop.isAccepted())
             filters << QStringLiteral("drop refused");
+        if (enter.dropAction() != Qt::CopyAction || drop.dropAction() != Qt::CopyAction)
+            filters << QStringLiteral("not taken as a copy");
     }
     return filters;
 }
@@ -176,6 +188,8 @@ protected:
 
 } // namespace
 
+Q_DECLARE_METATYPE(CatalogueLoad)
+
 class TestMain : public QObject {
     Q_OBJECT
 private slots:
@@ -188,8 +202,17 @@ private slots:
     void messageBoxesFollowTheEvent();
     void paintFailureBoxAfterPaint();
     void shownViewButtonShowsItAgain();
+    void catalogueStatus_data();
+    void catalogueStatus();
+    void menus();
+    void menuKeys_data();
+    void menuKeys();
     void keyboard_data();
     void keyboard();
+    void focusFollowsTheViews_data();
+    void focusFollowsTheViews();
+    void escapeClosesTheOpenListFirst_data();
+    void escapeClosesTheOpenListFirst();
     void quitKey();
     void openCatalogue_data();
     void openCatalogue();
@@ -214,18 +237,26 @@ void TestMain::startUp_data() {
     QTest::addColumn<QString>("catalogue"); // as named on the command line; empty for none
     QTest::addColumn<int>("records");
     QTest::addColumn<QString>("failure"); // %1 is the working folder
+    QTest::addColumn<QString>("status");  // beside the menu button
 
-    QTest::newRow("good") << true << GoodCatalogue << QString() << 2 << QString();
+    // clang-format off
+    QTest::newRow("good") << true << GoodCatalogue << QString() << 2 << QString()
+                          << "Herbs.csv, 2 ingredients";
     QTest::newRow("missing") << false << QByteArray() << QString() << 0
-                             << "Cannot open file \"%1/Herbs.csv\". No such file or directory";
+                             << "Cannot open file \"%1/Herbs.csv\". No such file or directory"
+                             << "Herbs.csv, not opened";
     QTest::newRow("bad content keeps what was read")
         << true << GoodCatalogue + "Cave Morel,Mushroom,1,2,3,oops,0,0,0,0,0,0\r\nLast,Herb\r\n"
-        << QString() << 3 << "'oops' is not a valid integer value for field 'HerbStr'";
+        << QString() << 3 << "'oops' is not a valid integer value for field 'HerbStr'"
+        << "Herbs.csv, 3 ingredients, stopped at line 3";
     QTest::newRow("named file, not Herbs.csv")
-        << true << OtherCatalogue << QStringLiteral("sub/../other.csv") << 1 << QString();
+        << true << OtherCatalogue << QStringLiteral("sub/../other.csv") << 1 << QString()
+        << "other.csv, 1 ingredient";
     QTest::newRow("named file missing")
         << true << GoodCatalogue << QStringLiteral("none.csv") << 0
-        << "Cannot open file \"%1/none.csv\". No such file or directory";
+        << "Cannot open file \"%1/none.csv\". No such file or directory"
+        << "none.csv, not opened";
+    // clang-format on
 }
 
 void TestMain::startUp() {
@@ -234,6 +265,7 @@ void TestMain::startUp() {
     QFETCH(QString, catalogue);
     QFETCH(int, records);
     QFETCH(QString, failure);
+    QFETCH(QString, status);
 
     CatalogueFolder folder(hasFile && catalogue.isEmpty() ? &contents : nullptr);
     if (hasFile && !catalogue.isEmpty()) {
@@ -259,6 +291,10 @@ void TestMain::startUp() {
         QCOMPARE(program.failures, expected);
         QCOMPARE(program.visibleAtFailure, QList<bool>{false}); // reported before the window shows
     }
+    QCOMPARE(program.main.lblCatalogue->text(), status);
+    QCOMPARE(program.main.lblCatalogue->toolTip(),
+             QDir::cleanPath(folder.path() + u'/' +
+                             (catalogue.isEmpty() ? QStringLiteral("Herbs.csv") : catalogue)));
 
     // The list view reads the same file into its own table, and names it when it holds none.
     click(program.main, "bIngredients");
@@ -475,6 +511,99 @@ void TestMain::shownViewButtonShowsItAgain() {
     QVERIFY(program.failures.isEmpty());
 }
 
+void TestMain::catalogueStatus_data() {
+    QTest::addColumn<CatalogueLoad>("load");
+    QTest::addColumn<QString>("status");
+
+    // clang-format off
+    QTest::newRow("whole file") << CatalogueLoad{"/home/u/Herbs.csv", 60, 0, true} << "Herbs.csv, 60 ingredients";
+    QTest::newRow("one") << CatalogueLoad{"one.csv", 1, 0, true} << "one.csv, 1 ingredient";
+    QTest::newRow("empty") << CatalogueLoad{"/tmp/e.csv", 0, 0, true} << "e.csv, 0 ingredients";
+    QTest::newRow("stopped part-way") << CatalogueLoad{"/data/big.csv", 1499, 1500, true} << "big.csv, 1,499 ingredients, stopped at line 1,500";
+    QTest::newRow("stopped at the first line") << CatalogueLoad{"a.csv", 0, 1, true} << "a.csv, 0 ingredients, stopped at line 1";
+    QTest::newRow("not opened") << CatalogueLoad{"/x/none.csv", 0, 0, false} << "none.csv, not opened";
+    // clang-format on
+}
+
+void TestMain::catalogueStatus() {
+    QFETCH(CatalogueLoad, load);
+    QFETCH(QString, status);
+    const LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(::catalogueStatus(load), status);
+}
+
+// The menu button's menus hold every command with its keys; the view buttons name theirs.
+void TestMain::menus() {
+    CatalogueFolder folder(&GoodCatalogue);
+    Program program;
+    const auto entries = [](const QMenu *menu) {
+        QStringList texts;
+        for (const QAction *action : menu->actions())
+            texts.append(action->isSeparator()
+                             ? QStringLiteral("-")
+                             : action->text() + u'\t' + action->shortcut().toString());
+        return texts;
+    };
+    TMain &main = program.main;
+    QCOMPARE(entries(main.mnuMain), (QStringList{"&File\t", "&View\t", "&Help\t"}));
+    QCOMPARE(entries(main.mnuFile),
+             (QStringList{"&Open Catalogue...\tCtrl+O", "&Reload\tF5", "-", "&Quit\tCtrl+Q"}));
+    QCOMPARE(entries(main.mnuView), (QStringList{"&Recipe Stats\tAlt+1", "&Ingredients\tAlt+2",
+                                                 "&Calculate\tAlt+3", "-", "C&lose View\tEsc"}));
+    QCOMPARE(entries(main.mnuHelp), (QStringList{"&Keyboard Shortcuts\tF1", "&About Tavrin\t"}));
+    QCOMPARE(main.bMenu->menu(), main.mnuMain);
+    QCOMPARE(main.findChild<QWidget *>(QStringLiteral("bIngredients"))->toolTip(),
+             QStringLiteral("Ingredients (Alt+2)"));
+    QCOMPARE(main.findChild<QWidget *>(QStringLiteral("bRecipeStats"))->toolTip(),
+             QStringLiteral("Recipe Stats (Alt+1)"));
+    QCOMPARE(main.findChild<QWidget *>(QStringLiteral("bCalculate"))->toolTip(),
+             QStringLiteral("Calculate (Alt+3)"));
+
+    // The Help boxes: the keys from the commands themselves, and what the program is.
+    const bool painting = false;
+    BoxWatcher boxes(painting);
+    main.show();
+    main.actShortcuts->trigger();
+    main.actAbout->trigger();
+    QCOMPARE(boxes.boxes.size(), 2);
+    QVERIFY(boxes.boxes[0].text.contains(u"<b>Alt+2</b></td><td>Ingredients"));
+    QVERIFY(boxes.boxes[0].text.contains(u"<b>F5</b></td><td>Reload"));
+    QVERIFY(boxes.boxes[1].text.contains(u"MIT"));
+    QVERIFY(boxes.boxes[1].text.contains(QLatin1String(qVersion())));
+    QVERIFY(boxes.boxes[1].text.contains(QStringLiteral(TAVRIN_VERSION)));
+    QVERIFY(program.failures.isEmpty());
+}
+
+void TestMain::menuKeys_data() {
+    QTest::addColumn<QKeyCombination>("key");
+
+    QTest::newRow("F10") << QKeyCombination(Qt::Key_F10);
+    QTest::newRow("Alt+F") << QKeyCombination(Qt::AltModifier, Qt::Key_F);
+}
+
+// The menu opens from the keyboard on its File menu; a command chosen there runs.
+void TestMain::menuKeys() {
+    QFETCH(QKeyCombination, key);
+
+    CatalogueFolder folder(&GoodCatalogue);
+    Program program;
+    TMain &main = program.main;
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &main, key.key(),
+                    key.keyboardModifiers());
+    QTRY_VERIFY(main.mnuMain->isVisible());
+    QCOMPARE(main.mnuMain->activeAction(), main.mnuFile->menuAction());
+    QTRY_VERIFY(main.mnuFile->isVisible());
+    // Back out of File, down to View, into it, down to Ingredients.
+    for (Qt::Key k : {Qt::Key_Left, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return})
+        QTest::keyClick(QApplication::activePopupWidget(), k);
+    QTRY_VERIFY(!main.mnuMain->isVisible());
+    QCOMPARE(shownView(main), QStringLiteral("HerbList"));
+    QVERIFY(program.failures.isEmpty());
+}
+
 void TestMain::keyboard_data() {
     QTest::addColumn<QList<QKeyCombination>>("keys");
     QTest::addColumn<QString>("shown");
@@ -514,6 +643,104 @@ void TestMain::keyboard() {
     }
     QCOMPARE(shownView(program.main), shown);
     QCOMPARE(program.main.CurrentView, current);
+    QVERIFY(program.failures.isEmpty());
+}
+
+void TestMain::focusFollowsTheViews_data() {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("first"); // the control that takes the focus
+    QTest::addColumn<QString>("button");
+
+    QTest::newRow("recipe") << Qt::Key_1 << "cbBase1"
+                            << "bRecipeStats";
+    QTest::newRow("list") << Qt::Key_2 << "DBCtrlGrid1"
+                          << "bIngredients";
+    QTest::newRow("calculator") << Qt::Key_3 << "seDuration1"
+                                << "bCalculate";
+}
+
+// Opening a view puts the focus on its first control, closing it on the button that opened it;
+// the page's tab never takes it.
+void TestMain::focusFollowsTheViews() {
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, first);
+    QFETCH(QString, button);
+
+    CatalogueFolder folder(&GoodCatalogue);
+    Program program;
+    program.main.show();
+    program.main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    QCOMPARE(program.main.findChild<QTabBar *>()->focusPolicy(), Qt::NoFocus);
+    for (int round = 0; round < 2; ++round) { // created, then shown again
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &program.main,
+                        key, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), first);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(shownView(program.main), QString());
+        QCOMPARE(QApplication::focusWidget()->objectName(), button);
+    }
+    // Its own close button does the same.
+    QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+    QTest::mouseClick(
+        program.main.view(program.main.CurrentView)->findChild<QWidget *>(QStringLiteral("bClose")),
+        Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget()->objectName(), button);
+}
+
+void TestMain::escapeClosesTheOpenListFirst_data() {
+    QTest::addColumn<Qt::Key>("view");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("opens"); // typed into the list, or "drop-down" for its own list
+    QTest::addColumn<int>("results");   // of the search typed again
+
+    // clang-format off
+    QTest::newRow("recipe search") << Qt::Key_1 << "cbBase1" << "as" << 2; // Not Used, Ashen Sage
+    QTest::newRow("recipe drop-down") << Qt::Key_1 << "cbIngredient2" << "drop-down" << 0;
+    QTest::newRow("calculator drop-down") << Qt::Key_3 << "cbIngredient2" << "drop-down" << 0;
+    // clang-format on
+}
+
+// The first Escape closes only the open list and ends its search; the next closes the view. A
+// search typed again starts afresh.
+void TestMain::escapeClosesTheOpenListFirst() {
+    QFETCH(Qt::Key, view);
+    QFETCH(QString, list);
+    QFETCH(QString, opens);
+    QFETCH(int, results);
+
+    CatalogueFolder folder(&GoodCatalogue);
+    Program program;
+    program.main.show();
+    program.main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    QTest::keyClick(&program.main, view, Qt::AltModifier);
+    const TForm *shown = program.main.view(program.main.CurrentView);
+    auto *combo = shown->findChild<QComboBox *>(list);
+    combo->setFocus();
+    const auto search = [combo] { return combo->findChild<QListView *>(QStringLiteral("search")); };
+    const auto typeIn = [combo](const QString &text) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, combo, Qt::Key(c.toUpper().unicode()), QString(c),
+                                Qt::NoModifier);
+    };
+    if (opens == u"drop-down") {
+        combo->showPopup();
+        QVERIFY(QTest::qWaitForWindowExposed(combo->view()->window()));
+        QTest::keyClick(combo->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!combo->view()->isVisible());
+    } else {
+        typeIn(opens);
+        QVERIFY(search()->isVisible());
+        QTest::keyClick(combo, Qt::Key_Escape);
+        QVERIFY(!search()->isVisible());
+        typeIn(opens);
+        QCOMPARE(search()->model()->rowCount(), results); // not a search for it twice
+        QTest::keyClick(combo, Qt::Key_Escape);
+    }
+    QVERIFY(shown->isVisible());
+    QTest::keyClick(combo, Qt::Key_Escape);
+    QVERIFY(!shown->isVisible());
     QVERIFY(program.failures.isEmpty());
 }
 
@@ -574,7 +801,7 @@ void TestMain::openCatalogue() {
         QCOMPARE(QFileInfo::exists(settings), existed);
         QCOMPARE(QFileInfo(settings).lastModified(), modified);
     } else {
-        openBy(how, other, &program.main);
+        QCOMPARE(openBy(how, other, &program.main), QStringList());
     }
 
     // The views go, and each opens afresh on the new table; the window stays.
@@ -637,18 +864,27 @@ void TestMain::dropRefusesOtherFiles() {
     CatalogueFolder folder(&GoodCatalogue);
     Program program;
     program.main.show();
-    const QList<QList<QUrl>> refused = {{QUrl::fromLocalFile(folder.path() + "/notes.txt")},
-                                        {QUrl(QStringLiteral("https://example.org/a.csv"))},
-                                        {QUrl::fromLocalFile(folder.path() + "/a.csv"),
-                                         QUrl::fromLocalFile(folder.path() + "/b.csv")}};
-    for (const QList<QUrl> &urls : refused) {
+    const QList<QUrl> csv{QUrl::fromLocalFile(folder.path() + "/a.csv")};
+    const struct {
+        QList<QUrl> urls;
+        Qt::DropActions offered;
+    } refused[] = {
+        {{QUrl::fromLocalFile(folder.path() + "/notes.txt")}, Qt::CopyAction},
+        {{QUrl(QStringLiteral("https://example.org/a.csv"))}, Qt::CopyAction},
+        {csv + QList<QUrl>{QUrl::fromLocalFile(folder.path() + "/b.csv")}, Qt::CopyAction},
+        {csv, Qt::MoveAction}};
+    for (const auto &[urls, offered] : refused) {
         QMimeData data;
         data.setUrls(urls);
-        QDragEnterEvent enter({10, 10}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        enter.ignore();
+        QDragEnterEvent enter({10, 10}, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.accept();
         QApplication::sendEvent(&program.main, &enter);
         QVERIFY2(!enter.isAccepted(), qPrintable(urls.front().toString()));
+        QDropEvent drop({10, 10}, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&program.main, &drop);
+        QVERIFY2(!drop.isAccepted(), qPrintable(urls.front().toString()));
     }
+    QCOMPARE(int(program.db.tIngredients.recordCount()), 2);
 }
 
 void TestMain::openDialogCancelled() {

@@ -3,9 +3,9 @@
 #include "data/dSystemDB.h"
 #include "views/HerbNameModel.h"
 #include "views/HerbNames.h"
-#include "views/NameFilterModel.h"
 #include "views/fCalculate.h"
 #include "views/fRecipeStats.h"
+#include "views/search/NameFilterModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>

@@ -1,4 +1,5 @@
 #include "FailureRecorder.h"
+#include "PlacedHerbs.h"
 
 #include "common/Failure.h"
 #include "data/dSystemDB.h"
@@ -22,13 +23,8 @@
 
 namespace {
 
-struct Herb {
-    const char *name;
-    double x, y;
-};
-
 // The catalogue of the view tests; item n of every list is herbs[n - 1].
-const std::vector<Herb> herbs = {
+const std::vector<PlacedHerb> herbs = {
     {"Origin", 0, 0},        // 1
     {"Ridge", 100, 100},     // 2
     {"Nadir", -12, 13},      // 3
@@ -41,17 +37,6 @@ const std::vector<Herb> herbs = {
     {"Huge", 2e9, -2e9},     // 10
 };
 enum Item { Origin = 1, Ridge, Nadir, Spur, East, Far, West, NearRidge, Edge, Huge };
-
-void fill(MemTable &table, const std::vector<Herb> &rows) {
-    table.open();
-    for (const Herb &h : rows) {
-        table.append();
-        table.fieldByName("HerbName").setString(h.name);
-        table.fieldByName("HerbX").setFloat(h.x);
-        table.fieldByName("HerbY").setFloat(h.y);
-        table.post();
-    }
-}
 
 const QColor White(255, 255, 255);
 const QColor Navy(0, 0, 128);
@@ -135,7 +120,7 @@ private:
 
 void TestRecipe::init() {
     m_db = std::make_unique<TSystemDB>();
-    fill(m_db->tIngredients, herbs);
+    fillPlaced(m_db->tIngredients, herbs);
     m_view = std::make_unique<TRecipeStats>(*m_db);
 }
 
@@ -166,7 +151,7 @@ void TestRecipe::herbPos() {
     QFETCH(double, herbX);
     QFETCH(double, expected);
     TSystemDB db;
-    fill(db.tIngredients, {{"First", 1, 2}, {"Probe", herbX, -herbX}, {"Last", 3, 4}});
+    fillPlaced(db.tIngredients, {{"First", 1, 2}, {"Probe", herbX, -herbX}, {"Last", 3, 4}});
     HerbNameModel names;
     HerbPositions pos;
     readCatalogue(db.tIngredients, names, ReadOrder::PositionFirst, pos);
@@ -179,7 +164,7 @@ void TestRecipe::herbPos() {
 
     // the view's, of a catalogue of one, leaves the cursor past it too
     TSystemDB one;
-    fill(one.tIngredients, {{"Probe", herbX, -herbX}});
+    fillPlaced(one.tIngredients, {{"Probe", herbX, -herbX}});
     const TRecipeStats view(one);
     QCOMPARE(view.HerbPos.size(), std::size_t(1));
     QCOMPARE(view.HerbPos[0].X, expected);
@@ -650,7 +635,7 @@ void TestRecipe::laterChangesOfTheTableDoNotReach() {
     if (reload) {
         table.close();
         table.empty();
-        fill(table, {{"Moved", 400, -400}, {"Moved too", -400, 400}});
+        fillPlaced(table, {{"Moved", 400, -400}, {"Moved too", -400, 400}});
     } else {
         table.moveTo(Ridge - 1);
         table.edit();

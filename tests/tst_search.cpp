@@ -2,10 +2,10 @@
 
 #include "data/dSystemDB.h"
 #include "views/HerbNameModel.h"
-#include "views/NameFilterModel.h"
-#include "views/NameFold.h"
 #include "views/fCalculate.h"
 #include "views/fRecipeStats.h"
+#include "views/search/NameFilterModel.h"
+#include "views/search/NameFold.h"
 #include "widgets/Controls.h"
 
 #include <QApplication>

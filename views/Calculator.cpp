@@ -1,5 +1,6 @@
 #include "Calculator.h"
 
+#include "common/Extended.h"
 #include "common/Failure.h"
 #include "common/Rounding.h"
 
@@ -16,8 +17,7 @@ std::int32_t potencyFromDurations(std::int32_t duration6, std::int32_t duration1
 }
 
 double distanceFromPotency(std::int32_t potency, std::int32_t duration6) {
-    const long double d = static_cast<long double>(potency) / 7 + 1000 - duration6;
-    return static_cast<double>(d);
+    return (Extended(potency) / Extended(7) + Extended(1000) - Extended(duration6)).toDouble();
 }
 
 std::int32_t potencyFromDistance(std::int32_t duration6, std::int32_t distance6) {
@@ -45,16 +45,13 @@ void throwOnFault() {
     throw Failure("Floating point overflow");
 }
 
-enum class Op { Add, Sub, Mul, Div };
+enum class Op { Sub, Mul, Div };
 
-template <typename T> [[gnu::noinline]] T checked(T a, Op op, T b) {
-    const volatile T x = a;
-    const volatile T y = b;
-    volatile T r = 0;
+[[gnu::noinline]] double checked(double a, Op op, double b) {
+    const volatile double x = a;
+    const volatile double y = b;
+    volatile double r = 0;
     switch (op) {
-    case Op::Add:
-        r = x + y;
-        break;
     case Op::Sub:
         r = x - y;
         break;
@@ -69,24 +66,10 @@ template <typename T> [[gnu::noinline]] T checked(T a, Op op, T b) {
     return r;
 }
 
-[[gnu::noinline]] double toDouble(long double v) {
-    const volatile long double x = v;
-    const volatile double r = static_cast<double>(x);
-    throwOnFault();
-    return r;
+Extended sq(double v) {
+    return Extended(v) * Extended(v);
 }
 
-using Ext = long double;
-
-Ext add(Ext a, Ext b) {
-    return checked(a, Op::Add, b);
-}
-Ext sub(Ext a, Ext b) {
-    return checked(a, Op::Sub, b);
-}
-Ext sq(double v) {
-    return checked(Ext{v}, Op::Mul, Ext{v});
-}
 double sub(double a, double b) {
     return checked(a, Op::Sub, b);
 }
@@ -98,13 +81,14 @@ double div(double a, double b) {
 }
 
 // (a² - b² + c² - d² + e² - f²) / 2, strictly left to right in extended precision, rounded once.
+// Sums of squares of doubles stay far inside the extended range: only the rounding to a double
+// can overflow.
 double halfSumOfSquares(double a, double b, double c, double d, double e, double f) {
-    Ext s = sub(sq(a), sq(b));
-    s = add(s, sq(c));
-    s = sub(s, sq(d));
-    s = add(s, sq(e));
-    s = sub(s, sq(f));
-    return toDouble(checked(s, Op::Div, Ext{2}));
+    const Extended s = sq(a) - sq(b) + sq(c) - sq(d) + sq(e) - sq(f);
+    const double half = (s / Extended(2)).toDouble();
+    if (std::isinf(half))
+        throw Failure("Floating point overflow");
+    return half;
 }
 
 // Keeps the caller's exception flags as they were, whatever happens in between.

@@ -27,11 +27,6 @@ struct TrilaterationInput {
     double x3 = 0, y3 = 0, r3 = 0;
 };
 
-struct PlanePoint {
-    double X = 0;
-    double Y = 0;
-};
-
 // The point on the three circles, by the two lines through point 2 (the sums of squares in
 // extended precision, the rest in double, each step in a fixed order). A division by zero, an
 // invalid operation or an overflow throws Failure with the fault's message; the first fault in

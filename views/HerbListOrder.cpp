@@ -1,7 +1,7 @@
 #include "HerbListOrder.h"
 
 #include "views/CatalogueText.h"
-#include "views/NameFold.h"
+#include "views/search/NameFold.h"
 
 #include "common/AsciiCase.h"
 #include "data/MemTable.h"

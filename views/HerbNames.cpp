@@ -1,6 +1,6 @@
 #include "HerbNames.h"
 
-#include "views/NameFold.h"
+#include "views/search/NameFold.h"
 
 #include "common/Failure.h"
 #include "data/RowStore.h"

@@ -1,5 +1,6 @@
 #include "PlotHover.h"
 
+#include "common/Rounding.h"
 #include "views/RecipeNumberText.h"
 
 #include <QStringList>
@@ -26,30 +27,28 @@ bool onIngredient(PlotPixel pixel, PlotPixel mark) {
     return !((dx == -2 || dx == 1) && (dy == -2 || dy == 1));
 }
 
+} // namespace
+
 QString baseText(const Recipe &recipe, int base) {
     const std::size_t j = static_cast<std::size_t>(base - 1);
     return QStringLiteral("\"%1\" (slot %2)")
         .arg(QString::fromStdString(recipe.bases[j].Name), QString::number(recipe.baseSlots[j]));
 }
 
-} // namespace
-
-PlanePoint planePoint(PlotPixel pixel) {
-    return {5.0 * (pixel.x - 275), 5.0 * (275 - pixel.y)};
-}
-
-QString plotPointText(PlotPixel pixel, const Recipe &recipe) {
-    const PlanePoint at = planePoint(pixel);
-    QStringList lines{QStringLiteral("X %1, Y %2").arg(coordinateText(at.X), coordinateText(at.Y))};
+QString plotPointText(PlotPixel pixel, const Recipe &recipe, const PlotMapping &mapping) {
+    const PlanePoint at = planePoint(pixel, mapping);
+    QStringList lines{
+        QStringLiteral("X %1, Y %2")
+            .arg(coordinateText(roundHalfEven(at.X)), coordinateText(roundHalfEven(at.Y)))};
     for (std::size_t j = 0; j < recipe.bases.size(); ++j) {
         const TBaseStruc &base = recipe.bases[j];
-        if (onBase(pixel, plotPixel(base.X, base.Y)))
+        if (onBase(pixel, plotPixel(base.X, base.Y, mapping)))
             lines.append(
                 QStringLiteral("Base %1 at %2")
                     .arg(baseText(recipe, static_cast<int>(j) + 1), position(base.X, base.Y)));
     }
     for (const TAddStruc &add : recipe.adds) {
-        if (!onIngredient(pixel, plotPixel(add.X, add.Y)))
+        if (!onIngredient(pixel, plotPixel(add.X, add.Y, mapping)))
             continue;
         const QString bound = add.Base == 0
                                   ? QStringLiteral("no base")

@@ -1,7 +1,7 @@
 #include "RecipeModel.h"
 
+#include "common/Extended.h"
 #include "common/Failure.h"
-#include "common/Rounding.h"
 
 #include <array>
 #include <cmath>
@@ -32,24 +32,13 @@ std::optional<THerbStruc> chosen(const HerbPositions &herbPos, int item) {
     return herbPos[static_cast<std::size_t>(item - 1)];
 }
 
-// A rounded pixel offset, kept in a range where every later pixel sum stays an int.
-int pixelOffset(double v) {
-    const double r = roundHalfEven(v);
-    constexpr double limit = 1e9;
-    if (!(r > -limit))
-        return -static_cast<int>(limit);
-    if (!(r < limit))
-        return static_cast<int>(limit);
-    return static_cast<int>(r);
-}
-
 } // namespace
 
 double GetDistance(double X1, double Y1, double X2, double Y2) {
     // The sum is formed in extended precision and rounded once, as it is stored.
-    const long double dx = static_cast<long double>(X1) - X2;
-    const long double dy = static_cast<long double>(Y1) - Y2;
-    const double s = static_cast<double>(dx * dx + dy * dy);
+    const Extended dx = Extended(X1) - Extended(X2);
+    const Extended dy = Extended(Y1) - Extended(Y2);
+    const double s = (dx * dx + dy * dy).toDouble();
     return s > 0.0 ? std::sqrt(s) : 0.0;
 }
 
@@ -81,10 +70,6 @@ std::vector<TAddStruc> gatherAdds(const HerbPositions &herbPos,
             adds.push_back({pos->X, pos->Y, list.text, 0, UnboundDistance});
     }
     return adds;
-}
-
-PlotPixel plotPixel(double X, double Y) {
-    return {275 + pixelOffset(X / 5), 275 - pixelOffset(Y / 5)};
 }
 
 void bindToBase(TAddStruc &add, const std::vector<TBaseStruc> &bases) {

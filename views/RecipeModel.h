@@ -7,6 +7,7 @@
 
 #include "common/Colour.h"
 #include "views/HerbPositions.h"
+#include "views/PlotMapping.h"
 
 #include <span>
 #include <string>
@@ -59,15 +60,6 @@ std::vector<TBaseStruc> gatherBases(const HerbPositions &herbPos,
 // One entry per ingredient list that chooses an ingredient, not yet bound.
 std::vector<TAddStruc> gatherAdds(const HerbPositions &herbPos,
                                   std::span<const ListChoice> ingredientLists);
-
-// A plane point's pixel on the 550 x 550 plot: one pixel is 5 units, the plane's origin is the
-// centre pixel (275, 275) and its Y axis points up.
-struct PlotPixel {
-    int x = 0;
-    int y = 0;
-    friend constexpr bool operator==(const PlotPixel &, const PlotPixel &) = default;
-};
-PlotPixel plotPixel(double X, double Y);
 
 // Fills add.Base and add.Dist with the nearest base; of equally near bases the first wins.
 void bindToBase(TAddStruc &add, const std::vector<TBaseStruc> &bases);

@@ -5,8 +5,8 @@
 #include "views/CatalogueSnapshot.h"
 #include "views/CatalogueText.h"
 #include "views/HerbNameModel.h"
-#include "views/ListSearch.h"
 #include "views/RecipeNumberText.h"
+#include "views/search/CatalogueList.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
@@ -19,7 +19,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 
 #include <optional>
 #include <string>
@@ -73,20 +72,6 @@ SmoothButton *toolButton(QWidget *parent, const char *name, QPoint at, const QIc
 
 template <typename Edit> Edit *spinEdit(QWidget *parent, const char *name, QPoint at) {
     return TForm::place<Edit>(parent, name, QRect(at, QSize(81, 21)));
-}
-
-QComboBox *ingredientList(QWidget *parent, const char *name, QPoint at) {
-    auto *list = TForm::place<QComboBox>(parent, name, QRect(at, QSize(225, 21)));
-    list->setEditable(true);
-    list->setInsertPolicy(QComboBox::NoInsert); // typed text never becomes an item
-    // Never measure every item for a size: the box is fixed.
-    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    if (auto *view = qobject_cast<QListView *>(list->view()))
-        view->setUniformItemSizes(true);
-    // The search shows the names that hold the typed text, in place of completing it.
-    list->setCompleter(nullptr);
-    new ListSearch(list);
-    return list;
 }
 
 // An input's name as a user reads it: the label beside it without its colon, followed by the
@@ -165,9 +150,9 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
                       QStringLiteral("Calculate Distance between 2 Ingredients"));
     Bevel4 = bevelBox(s, "Bevel4", QRect(433, 220, 337, 106));
     Label26 = fieldLabel(s, "Label26", {442, 234}, QStringLiteral("Ingredient 1:"));
-    cbIngredient1 = ingredientList(s, "cbIngredient1", {528, 232});
+    cbIngredient1 = catalogueList(s, "cbIngredient1", QRect(528, 232, 225, 21), ListEntry::Type);
     Label30 = fieldLabel(s, "Label30", {442, 260}, QStringLiteral("Ingredient 2:"));
-    cbIngredient2 = ingredientList(s, "cbIngredient2", {528, 256});
+    cbIngredient2 = catalogueList(s, "cbIngredient2", QRect(528, 256, 225, 21), ListEntry::Type);
     bCalcDistance = toolButton(s, "bCalcDistance", {466, 290}, picture);
     Label27 = result(s, "Label27", QRect(642, 293, 113, 16), Aqua);
 

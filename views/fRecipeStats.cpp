@@ -3,9 +3,10 @@
 #include "data/dSystemDB.h"
 #include "views/CatalogueSnapshot.h"
 #include "views/CatalogueText.h"
-#include "views/ListSearch.h"
+#include "views/PlotCanvas.h"
 #include "views/PlotHover.h"
 #include "views/RecipeCopy.h"
+#include "views/search/CatalogueList.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
@@ -18,14 +19,9 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QListView>
 #include <QMimeData>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QSignalBlocker>
 
-#include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,53 +29,6 @@
 namespace {
 
 const QColor White(255, 255, 255);
-// Drawn for an ingredient that no base binds.
-const QColor Unbound(64, 64, 64);
-
-QColor qColor(TColor color) {
-    const Rgb c = rgbOf(color);
-    return {c.red, c.green, c.blue};
-}
-
-// Fills the pixels from (left, top) up to, not including, (right, bottom), clipped to the image.
-void fillRect(QImage &image, int left, int top, int right, int bottom, const QColor &color) {
-    const QRect area = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & image.rect();
-    if (area.isEmpty())
-        return;
-    QPainter(&image).fillRect(area, color);
-}
-
-// The disc an ellipse in the 4 x 4 box (x - 2, y - 2) to (x + 2, y + 2) covers, outline and
-// inside in one colour, right and bottom edges excluded: the box without its corners.
-void drawDisc(QImage &image, PlotPixel at, const QColor &color) {
-    fillRect(image, at.x - 1, at.y - 2, at.x + 1, at.y + 2, color);
-    fillRect(image, at.x - 2, at.y - 1, at.x + 2, at.y + 1, color);
-}
-
-// A one-pixel line from `from` towards `to`, the end point itself not drawn, clipped to the
-// image. Lines are short: a base binds only within 4000 units, 800 pixels.
-void drawLine(QImage &image, PlotPixel from, PlotPixel to, const QColor &color) {
-    const QRgb rgb = color.rgb();
-    const std::int64_t dx = std::abs(std::int64_t(to.x) - from.x);
-    const std::int64_t dy = -std::abs(std::int64_t(to.y) - from.y);
-    const int sx = from.x < to.x ? 1 : -1;
-    const int sy = from.y < to.y ? 1 : -1;
-    std::int64_t err = dx + dy;
-    int x = from.x, y = from.y;
-    while (x != to.x || y != to.y) {
-        if (image.rect().contains(x, y))
-            image.setPixel(x, y, rgb);
-        const std::int64_t e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
-}
 
 // A white bold caption centred in a fixed box.
 QLabel *caption(QWidget *parent, const char *name, QRect box, const QString &text) {
@@ -90,47 +39,12 @@ QLabel *caption(QWidget *parent, const char *name, QRect box, const QString &tex
 }
 
 QComboBox *dropDown(QWidget *parent, const char *name, QRect box) {
-    auto *list = TForm::place<QComboBox>(parent, name, box);
+    QComboBox *list = catalogueList(parent, name, box, ListEntry::Choose);
     list->setFont(uiFont(11));
-    // The box is fixed: never measure every item for a size.
-    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    if (auto *view = qobject_cast<QListView *>(list->view()))
-        view->setUniformItemSizes(true);
-    new ListSearch(list);
     return list;
 }
 
 } // namespace
-
-PlotImage::PlotImage(QWidget *parent)
-    : QWidget(parent) {
-    setMouseTracking(true);
-}
-
-QImage &PlotImage::canvas() {
-    if (m_image.isNull()) {
-        m_image = QImage(Size, Size, QImage::Format_RGB32);
-        m_image.fill(White);
-    }
-    return m_image;
-}
-
-void PlotImage::paintEvent(QPaintEvent *) {
-    runHandler([this] {
-        if (m_image.isNull())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(0, 0, m_image);
-    });
-}
-
-void PlotImage::mouseMoveEvent(QMouseEvent *event) {
-    // The pixel that holds the point, also at a fractional position on a scaled screen.
-    const QPointF at = event->position();
-    m_hovered = {static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))};
-    emit hovered();
-}
 
 TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
     : TView({"RecipeStats", 23, QStringLiteral("Recipe View"), 2, 36}, parent)
@@ -146,6 +60,9 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
     imgPlot = place<PlotImage>(Shader17, "imgPlot", QRect(256, 44, 550, 550));
     Shape1 = place<Shape>(Shader17, "Shape1", QRect(531, 45, 1, 550));
     Shape2 = place<Shape>(Shader17, "Shape2", QRect(256, 319, 550, 1));
+    // The pointer on an axis line is over the plot beneath it.
+    for (Shape *axis : {Shape1, Shape2})
+        axis->setAttribute(Qt::WA_TransparentForMouseEvents);
     for (int k = 0; k < IngredientSlotCount; ++k) {
         const QByteArray name = "imgBind" + QByteArray::number(k + 1);
         imgBind[k] = place<Shape>(Shader17, name.constData(), QRect(224, 261 + 24 * k, 18, 19));
@@ -176,12 +93,27 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
     // A solid face in the slot's colour, its drop-down list too, white text on both.
     for (int s = 0; s < BaseSlotCount; ++s) {
         cbBase[s]->setStyle(baseStyle);
-        setSolidFace(cbBase[s], qColor(baseListColor(s + 1)));
+        setSolidFace(cbBase[s], slotQColor(baseListColor(s + 1)));
     }
 
     connectHandler(imgPlot, &PlotImage::hovered, this, [this] { imgPlotMouseMove(); });
+    connect(imgPlot, &PlotImage::wheelTurned, this,
+            [this](double steps) { runHandler([&] { imgPlotWheel(steps); }); });
+    connect(imgPlot, &PlotImage::dragged, this,
+            [this](int dx, int dy) { runHandler([&] { imgPlotDrag(dx, dy); }); });
+    connect(imgPlot, &PlotImage::measured, this,
+            [this](PlotPixel from) { runHandler([&] { imgPlotMeasure(from); }); });
+    connectHandler(imgPlot, &PlotImage::clicked, this, [this] {
+        m_ruler.reset();
+        showRuler();
+    });
+    imgPlot->setFocusPolicy(Qt::StrongFocus);
     addCloseButton();
+    // The plot after the lists, before the close button. Set once the close button exists: with the
+    // last list at the end of the chain, Qt 6.4's setTabOrder left the plot before the lists.
+    setTabOrder(cbIngredient.back(), imgPlot);
     addCopyAction();
+    addPlotActions();
 
     runFormCreate([this] { FormCreate(); });
 }
@@ -233,33 +165,28 @@ std::vector<ListChoice> TRecipeStats::choices(std::span<QComboBox *const> lists)
 }
 
 void TRecipeStats::RecalcRecipe() {
-    QImage &plot = imgPlot->canvas();
-    plot.fill(White);
+    PlotCanvas plot(imgPlot->canvas(), m_mapping);
+    plot.clear();
     imgPlot->update();
 
     const std::vector<TBaseStruc> bases = gatherBases(HerbPos, choices(cbBase));
-    for (const TBaseStruc &base : bases) {
-        const PlotPixel p = plotPixel(base.X, base.Y);
-        fillRect(plot, p.x - 3, p.y - 3, p.x + 3, p.y + 3, qColor(base.Color));
-    }
+    for (const TBaseStruc &base : bases)
+        plot.drawBase(base);
 
     std::vector<TAddStruc> adds = gatherAdds(HerbPos, choices(cbIngredient));
     for (std::size_t i = 0; i < adds.size(); ++i) {
         TAddStruc &add = adds[i];
         bindToBase(add, bases);
-        const PlotPixel p = plotPixel(add.X, add.Y);
         if (add.Base == 0) {
             // Bound to no base: there is no colour or position to draw towards.
-            drawDisc(plot, p, Unbound);
+            plot.drawIngredient(add, nullptr);
             imgBind[i]->setBrushColor(White);
             continue;
         }
         const TBaseStruc &base = bases[static_cast<std::size_t>(add.Base - 1)];
-        const QColor color = qColor(base.Color);
-        drawDisc(plot, p, color);
-        drawLine(plot, p, plotPixel(base.X, base.Y), color);
+        plot.drawIngredient(add, &base);
         // Swatch i is the i-th chosen ingredient's, not list i's: the skip is deliberate.
-        imgBind[i]->setBrushColor(color);
+        imgBind[i]->setBrushColor(slotQColor(base.Color));
     }
 }
 
@@ -275,7 +202,7 @@ Recipe TRecipeStats::recipe() const {
 }
 
 void TRecipeStats::imgPlotMouseMove() {
-    const QString text = plotPointText(imgPlot->hoveredPixel(), recipe());
+    const QString text = plotPointText(imgPlot->hoveredPixel(), recipe(), m_mapping);
     imgPlot->setToolTip(text);
     imgPlot->setAccessibleDescription(text);
 }

@@ -7,49 +7,24 @@
 // bases and ingredients, binds each ingredient to its nearest base (RecipeModel.h), repaints the
 // plot and colours the swatches. Moving the pointer over the plot gathers and binds the same way to
 // tell what lies under it (PlotHover.h); Copy puts the recipe as a table (RecipeCopy.h) and the
-// plot's picture on the clipboard.
+// plot's picture on the clipboard. The plot shows the plane under a mapping (PlotMapping.h) that
+// the wheel, drags and the plot's keys and menu zoom and pan; every redraw, hover text and ruler
+// (PlotRuler.h) goes through it, and the axis lines move to where the plane's origin shows.
 
 #include "views/HerbNameModel.h"
+#include "views/PlotImage.h"
+#include "views/PlotRuler.h"
 #include "views/RecipeModel.h"
 #include "views/View.h"
 
-#include <QImage>
-
 #include <array>
+#include <optional>
 #include <vector>
 
 class QComboBox;
 class QLabel;
 class Shape;
 class TSystemDB;
-
-// The plot: shows the bitmap it owns, which exists from the first time it is drawn on, one
-// bitmap pixel a logical pixel, enlarged on a scaled screen by whole pixels without smoothing.
-// It tells which pixel the pointer moves over.
-class PlotImage : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr int Size = 550;
-
-    explicit PlotImage(QWidget *parent = nullptr);
-    const QImage &image() const { return m_image; }
-    // The bitmap to draw on, created white on first use.
-    QImage &canvas();
-    QSize sizeHint() const override { return {Size, Size}; }
-    // The pixel the pointer last moved over.
-    PlotPixel hoveredPixel() const { return m_hovered; }
-
-signals:
-    void hovered();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-
-private:
-    QImage m_image;
-    PlotPixel m_hovered;
-};
 
 class TRecipeStats : public TView {
     Q_OBJECT
@@ -73,6 +48,11 @@ public:
 
     HerbPositions HerbPos;
 
+    const PlotMapping &plotMapping() const { return m_mapping; }
+    void setPlotMapping(const PlotMapping &mapping);
+    // The plot as a picture at factor times its size, drawn afresh at that size.
+    QImage plotPicture(int factor) const;
+
 private:
     void FormCreate();
     void cbBase1Click();
@@ -80,6 +60,19 @@ private:
     void imgPlotMouseMove();
     void copyRecipe();
     void addCopyAction();
+    void addPlotActions();
+    void imgPlotContextPopup(QPoint at);
+    void imgPlotWheel(double steps);
+    void imgPlotDrag(int dx, int dy);
+    void imgPlotMeasure(PlotPixel from);
+    void zoomBy(PlotPixel about, double factor);
+    void fitAll();
+    void copyCoordinates(PlotPixel pixel);
+    void copyPicture(int factor);
+    // Puts the axis lines where the plane's origin shows, hidden when it lies off the plot.
+    void placeAxes();
+    void showRuler();
+    ZoomRange zoomRange();
     // The bases and bound ingredients the lists choose now, as RecalcRecipe draws them.
     Recipe recipe() const;
     // The 21 lists in the order FormCreate fills them.
@@ -88,4 +81,8 @@ private:
 
     TSystemDB &m_db;
     HerbNameModel *m_names;
+    PlotMapping m_mapping;
+    std::optional<ZoomRange> m_zoomRange; // over HerbPos, worked out on the first zoom
+    std::optional<Ruler> m_ruler;
+    PlotPixel m_menuPixel; // where the plot's menu opened
 };

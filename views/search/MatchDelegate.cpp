@@ -1,6 +1,6 @@
 #include "MatchDelegate.h"
 
-#include "views/NameFilterModel.h"
+#include "views/search/NameFilterModel.h"
 
 #include <QApplication>
 #include <QPainter>

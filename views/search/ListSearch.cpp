@@ -1,8 +1,8 @@
 #include "ListSearch.h"
 
 #include "views/HerbNameModel.h"
-#include "views/MatchDelegate.h"
-#include "views/NameFilterModel.h"
+#include "views/search/MatchDelegate.h"
+#include "views/search/NameFilterModel.h"
 #include "widgets/Handlers.h"
 
 #include <QComboBox>
@@ -40,7 +40,15 @@ ListSearch::ListSearch(QComboBox *list)
 
 bool ListSearch::eventFilter(QObject *watched, QEvent *event) {
     bool handled = false;
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Escape ends the search or closes the open list before any shortcut of the window sees it.
+        auto &key = static_cast<QKeyEvent &>(*event);
+        const bool searching =
+            (m_results && m_results->isVisible()) || (m_filter && !m_filter->search().isEmpty());
+        if (key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier &&
+            (searching || watched == m_list->view()))
+            key.accept();
+    } else if (event->type() == QEvent::KeyPress) {
         const auto &key = static_cast<const QKeyEvent &>(*event);
         if (watched == m_list->view()) {
             // The list's own drop-down is open: typing moves the search into the results.

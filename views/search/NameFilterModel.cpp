@@ -2,7 +2,7 @@
 
 #include "views/HerbNameModel.h"
 #include "views/HerbNames.h"
-#include "views/NameFold.h"
+#include "views/search/NameFold.h"
 
 #include <algorithm>
 

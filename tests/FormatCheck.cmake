@@ -1,0 +1,38 @@
+# Fails when a C++ source under ROOT is not formatted as the repository's .clang-format says, or
+# when there is none to check. Build trees (folders holding a CMakeCache.txt) and the fault
+# fixtures of this check are skipped.
+# Usage: cmake -DROOT=<source folder> -DCLANG_FORMAT=<clang-format> -P FormatCheck.cmake
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
+file(GLOB_RECURSE found RELATIVE "${ROOT}" "${ROOT}/*.h" "${ROOT}/*.cpp")
+file(GLOB_RECURSE caches RELATIVE "${ROOT}" "${ROOT}/*/CMakeCache.txt")
+list(TRANSFORM caches REPLACE "CMakeCache.txt$" "" OUTPUT_VARIABLE skipped)
+list(APPEND skipped tests/fixtures/format/)
+set(sources)
+foreach(source IN LISTS found)
+  set(keep TRUE)
+  foreach(folder IN LISTS skipped)
+    string(FIND "${source}" "${folder}" at)
+    if(at EQUAL 0)
+      set(keep FALSE)
+    endif()
+  endforeach()
+  if(keep)
+    list(APPEND sources "${source}")
+  endif()
+endforeach()
+
+list(LENGTH sources count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no C++ source under ${ROOT}")
+endif()
+execute_process(COMMAND "${CLANG_FORMAT}" --dry-run -Werror ${sources}
+                WORKING_DIRECTORY "${ROOT}" RESULT_VARIABLE result ERROR_VARIABLE faults)
+if(NOT result EQUAL 0)
+  message("${faults}")
+  string(REGEX MATCHALL "[^\n]*: error: code should be clang-formatted" lines "${faults}")
+  list(TRANSFORM lines REPLACE ":[0-9]+:[0-9]+: error.*" "")
+  list(REMOVE_DUPLICATES lines)
+  list(LENGTH lines files)
+  message(FATAL_ERROR "${files} of ${count} files need clang-format -i")
+endif()
+message("${count} files formatted")
