@@ -32,6 +32,10 @@ Direct directOf(const FieldDef &def, const Slot &slot, bool dense, bool shared,
                    : Direct::Text;
     if (slot.storage == Storage::Int32 && slot.fullInt32)
         return Direct::Int32;
+    if (slot.storage == Storage::Int8 && slot.fullInt32)
+        return Direct::Int8;
+    if (slot.storage == Storage::Code && decodesEscapes(def.type))
+        return Direct::Code;
     if (slot.storage == Storage::Double && family == FieldFamily::Float)
         return Direct::Double;
     return Direct::None;
@@ -65,7 +69,8 @@ std::vector<Column> columnMap(MemTable &table) {
         const bool data = defs[static_cast<std::size_t>(i)].kind == FieldKind::Data;
         columns.push_back({table.field(target), fieldFamily(def.type), decodesEscapes(def.type),
                            data ? directOf(def, slot, store.dense(), shared, rowEnd) : Direct::Drop,
-                           shared, slot.offset, slot.width, target});
+                           shared, slot.offset, slot.width,
+                           static_cast<std::uint32_t>(textCapacity(def)), target});
     }
     return columns;
 }

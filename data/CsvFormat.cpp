@@ -103,6 +103,42 @@ bool storeInt32(const Column &column, std::byte *row, const char *begin, const c
     return true;
 }
 
+bool storeInt8(const Column &column, std::byte *row, const char *begin, const char *end) {
+    std::int32_t value = 0;
+    if (!plain::int32(begin, end, value) || value < INT8_MIN || value > INT8_MAX)
+        return false; // a value that does not fit widens the slot through the field
+    row[column.offset] = static_cast<std::byte>(static_cast<std::uint8_t>(value));
+    RowStore::markStored(row, column.target);
+    return true;
+}
+
+// Reads 8 bytes of text: the line's slack covers those past its end.
+bool storeCode(MemTable &table, Column &column, std::byte *row, const char *begin, const char *end,
+               bool percent) {
+    const auto n = std::min<std::size_t>(static_cast<std::size_t>(end - begin), column.textLimit);
+    if (percent && std::memchr(begin, '%', n))
+        return false;
+    std::uint64_t key = 0;
+    if (n <= 8) {
+        std::memcpy(&key, begin, 8);
+        key &= n == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+        for (const Column::Seen &seen : column.seen)
+            if (seen.key == key && seen.length == n) {
+                row[column.offset] = static_cast<std::byte>(seen.code);
+                RowStore::markStored(row, column.target);
+                return true;
+            }
+    }
+    const std::optional<std::uint8_t> code = table.insertedCode(column.target, {begin, n});
+    if (!code)
+        return false;
+    if (n <= 8)
+        column.seen.push_back({key, n, *code});
+    row[column.offset] = static_cast<std::byte>(*code);
+    RowStore::markStored(row, column.target);
+    return true;
+}
+
 bool storeDouble(const Column &column, std::byte *row, const char *begin, const char *end) {
     double value = 0;
     if (!plain::decimal(begin, end, value))
@@ -322,13 +358,14 @@ void CsvFormat::loadLines(MemTable &table, LineReader &lines, std::size_t fileBy
     std::vector<const char *> ends(columns.size() + fieldBoundsSpare);
     // Held in locals: the row's bytes may alias anything, so members would be read again after
     // every store.
-    Column *const columnData = columns.data();
+    Column *columnData = columns.data();
+    std::uint32_t layout = table.store().layoutVersion();
     const std::size_t columnCount = columns.size();
     const char **const endData = ends.data();
     std::size_t sinceLook = 0;
     while (haveLine) {
         record.begin();
-        std::byte *const row = table.insertedRow();
+        std::byte *row = table.insertedRow();
         const FieldBounds bounds =
             oneDelimiter ? fieldBounds(line, csvFieldDelimiter, endData, columnCount)
                          : fieldBoundsByReader(line, csvFieldDelimiter, csvRecordDelimiter, endData,
@@ -358,12 +395,27 @@ void CsvFormat::loadLines(MemTable &table, LineReader &lines, std::size_t fileBy
                     if (storeInt32(column, row, text, end))
                         continue;
                     break;
+                case Direct::Code:
+                    if (storeCode(table, column, row, text, end, bounds.percent))
+                        continue;
+                    break;
+                case Direct::Int8:
+                    if (storeInt8(column, row, text, end))
+                        continue;
+                    break;
                 case Direct::Double:
                     if (storeDouble(column, row, text, end))
                         continue;
                     break;
                 }
                 assign(*this, column, {text, static_cast<std::size_t>(end - text)}, scratch);
+                if (table.store().layoutVersion() != layout) {
+                    // The value widened its field's slot: the rows are laid out anew.
+                    columns = columnMap(table);
+                    columnData = columns.data();
+                    row = table.insertedRow();
+                    layout = table.store().layoutVersion();
+                }
             }
         } catch (const Failure &e) {
             // The record stays when a column before the failing one took its value.

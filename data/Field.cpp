@@ -46,6 +46,9 @@ std::int32_t Field::asInteger() const {
         if (p)
             std::memcpy(&v, p, sizeof v);
         return v;
+    } else if (s && s->storage == Storage::Int8) {
+        const std::byte *p = t.rows.stored(t.cur, m_index);
+        return p ? static_cast<std::int8_t>(std::to_integer<std::uint8_t>(*p)) : 0;
     } else if (s && s->storage == Storage::Double) {
         // A stored double within the 32-bit range is rounded here; an empty one and one that
         // would clamp take the general conversion.

@@ -189,10 +189,13 @@ std::size_t MemTable::storeRounded(Rounding a, Rounding b) {
         const auto fields = static_cast<int>(rows.fieldCount());
         return r.from >= 0 && r.from < fields && r.to >= 0 && r.to < fields &&
                rows.slot(r.from).storage == Storage::Double &&
-               rows.slot(r.to).storage == Storage::Int32 && rows.slot(r.to).fullInt32;
+               (rows.slot(r.to).storage == Storage::Int32 ||
+                rows.slot(r.to).storage == Storage::Int8) &&
+               rows.slot(r.to).fullInt32;
     };
     if (!d->isOpen || d->state != Impl::State::Browse || !rows.dense() || !fits(a) || !fits(b))
         return 0;
+    rows.widen({a.to, b.to});
     // A field of a row at its slot's offset, read or written in place.
     struct Place {
         int field;
@@ -237,6 +240,12 @@ std::byte *MemTable::insertedRow() {
     if (d->state != Impl::State::Insert || !d->rows.dense())
         return nullptr;
     return d->rows.writableRow(d->cur);
+}
+
+std::optional<std::uint8_t> MemTable::insertedCode(int field, std::string_view text) {
+    if (!insertedRow())
+        return std::nullopt;
+    return d->rows.codeOf(field, text);
 }
 
 const RowStore &MemTable::store() const {

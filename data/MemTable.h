@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,9 @@ public:
     // For the reader: the row of the record being inserted, to store values straight into the
     // slots of the store's layout; null when the records are kept sparse or none is inserted.
     std::byte *insertedRow();
+    // For the reader: the code of a text in a field of the record being inserted that keeps its
+    // texts as codes (RowStore.h); nothing when the text would widen the field.
+    std::optional<std::uint8_t> insertedCode(int field, std::string_view text);
     const RowStore &store() const;
 
     // The records as they are now, for reading in place (RowStore.h): later loads and writes of

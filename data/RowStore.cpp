@@ -3,6 +3,7 @@
 #include "common/Failure.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 #include <sys/mman.h>
@@ -14,6 +15,16 @@ constexpr std::size_t pageBytes = 16 * 1024;
 constexpr std::size_t firstRegionPages = 4;
 constexpr std::size_t inlineTextLimit = 255;
 constexpr std::size_t denseRowLimit = 256;
+// The most texts a field keeps as codes; a search of them is a short scan.
+constexpr std::size_t codeLimit = 32;
+
+// The 32-bit values of the bytes of a one-byte integer slot, which reads give as 4 bytes.
+constexpr auto widenedInt8 = [] {
+    std::array<std::int32_t, 256> values{};
+    for (int b = 0; b < 256; ++b)
+        values[std::size_t(b)] = b < 128 ? b : b - 256;
+    return values;
+}();
 
 bool isDoubleFamily(FieldFamily f) {
     return f == FieldFamily::Float || f == FieldFamily::Date || f == FieldFamily::Time ||
@@ -39,13 +50,12 @@ std::uint32_t sideIndex(const std::byte *slot) {
 } // namespace
 
 void RowStore::layout(const std::vector<FieldDef> &defs, const std::string &owner) {
+    clear();
     m_owner = owner;
-    m_slots.assign(defs.size(), Slot{});
-    m_sideFields.clear();
-    std::size_t offset = (defs.size() + 7) / 8;
+    m_full.assign(defs.size(), Slot{});
     for (std::size_t i = 0; i < defs.size(); ++i) {
         const FieldFamily family = fieldFamily(defs[i].type);
-        Slot &s = m_slots[i];
+        Slot &s = m_full[i];
         if (isDoubleFamily(family))
             s = {Storage::Double, 0, 8};
         else if (family == FieldFamily::Int32)
@@ -58,14 +68,37 @@ void RowStore::layout(const std::vector<FieldDef> &defs, const std::string &owne
             s = {Storage::Text, 0, static_cast<std::uint32_t>(textCapacity(defs[i]))};
         else
             s = {Storage::Side, 0, 4};
+        s.fullInt32 = defs[i].type == FieldType::Integer || defs[i].type == FieldType::AutoInc;
+    }
+    // Whether rows are dense goes by their full slots, so that widening never changes it.
+    m_slots = m_full;
+    place();
+    m_dense = m_rowSize <= denseRowLimit;
+    if (m_dense) {
+        for (std::size_t i = 0; i < defs.size(); ++i) {
+            Slot &s = m_slots[i];
+            if (s.storage == Storage::Int32 && s.fullInt32)
+                s = {Storage::Int8, 0, 1, true};
+            else if (s.storage == Storage::Text) // an inline text, never one in the side store
+                s = {Storage::Code, 0, 1};
+        }
+        place();
+    }
+    m_memory->codes.resize(defs.size());
+    ++m_layoutVersion;
+}
+
+void RowStore::place() {
+    m_sideFields.clear();
+    std::size_t offset = (m_slots.size() + 7) / 8;
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        Slot &s = m_slots[i];
         if (s.storage == Storage::Side)
             m_sideFields.push_back(static_cast<int>(i));
         s.offset = static_cast<std::uint32_t>(std::min<std::size_t>(offset, UINT32_MAX));
-        s.fullInt32 = defs[i].type == FieldType::Integer || defs[i].type == FieldType::AutoInc;
         offset += s.width;
     }
     m_rowSize = std::max<std::size_t>(offset, 1);
-    m_dense = m_rowSize <= denseRowLimit;
     m_pageShift = 0;
     while ((std::size_t{2} << m_pageShift) * m_rowSize <= pageBytes)
         ++m_pageShift;
@@ -117,9 +150,108 @@ void RowStore::reserve(std::size_t rows) {
         m_pages.reserve(m_pages.size() + pages);
 }
 
+void RowStore::widen(std::initializer_list<int> fields) {
+    const std::vector<Slot> old = m_slots;
+    for (int f : fields) {
+        const auto fi = static_cast<std::size_t>(f);
+        const Storage full = m_full[fi].storage;
+        if (m_slots[fi].storage != full)
+            m_slots[fi] = m_full[fi];
+    }
+    if (m_slots == old)
+        return;
+    const std::size_t oldRowSize = m_rowSize;
+    const std::size_t oldPageBytes = m_rowsPerPage * m_rowSize;
+    const std::size_t oldPerPage = m_rowsPerPage;
+    const std::size_t room = (m_pages.size() + m_regionLeft) * m_rowsPerPage;
+    place();
+
+    // The rows go into new memory; old pages no copy shares are given back as they are done.
+    std::shared_ptr<Memory> from = std::move(m_memory);
+    std::vector<std::byte *> pages = std::move(m_pages);
+    const std::size_t mappedPages = m_mappedPages, regionLeft = m_regionLeft;
+    std::byte *const regionFree = m_regionFree;
+    m_memory = std::make_shared<Memory>();
+    m_pages.clear();
+    m_mappedPages = m_regionLeft = 0;
+    m_regionFree = nullptr;
+    const std::size_t newPages = (std::max(room, m_count) + m_rowsPerPage - 1) / m_rowsPerPage;
+    if (newPages > 0 && !mapRegion(newPages)) {
+        // Without memory for the new layout the rows stay as they were.
+        m_memory = std::move(from);
+        m_pages = std::move(pages);
+        m_mappedPages = mappedPages;
+        m_regionLeft = regionLeft;
+        m_regionFree = regionFree;
+        m_slots = old;
+        place();
+        throw std::bad_alloc();
+    }
+    m_pages.reserve(newPages);
+    ++m_layoutVersion;
+    const bool shared = from.use_count() > 1;
+    m_memory->side = shared ? from->side : std::move(from->side);
+    m_memory->sparse = shared ? from->sparse : std::move(from->sparse);
+    m_memory->codes = from->codes;
+    for (std::vector<std::string> &texts : m_memory->codes)
+        if (!texts.empty())
+            texts.reserve(codeLimit);
+
+    const std::size_t bitmap = (m_slots.size() + 7) / 8;
+    const std::size_t systemPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const auto alignDown = [&](std::uintptr_t a) { return a / systemPage * systemPage; };
+    std::uintptr_t givenBack = 0; // old memory up to here is given back
+    for (std::size_t r = 0; r < m_count; ++r) {
+        if (r % m_rowsPerPage == 0)
+            m_pages.push_back(newPage());
+        const std::byte *source = pages[r / oldPerPage] + (r % oldPerPage) * oldRowSize;
+        std::byte *target = bytesOf(r);
+        std::memcpy(target, source, bitmap);
+        for (std::size_t f = 0; f < m_slots.size(); ++f) {
+            const Slot &was = old[f], &now = m_slots[f];
+            if (!isStored(source, int(f)))
+                continue;
+            if (was.storage == now.storage) {
+                std::memcpy(target + now.offset, source + was.offset, now.width);
+            } else if (was.storage == Storage::Int8) {
+                const std::int32_t value =
+                    widenedInt8[std::to_integer<std::uint8_t>(source[was.offset])];
+                std::memcpy(target + now.offset, &value, 4);
+            } else {
+                const std::string &text =
+                    m_memory->codes[f][std::to_integer<std::uint8_t>(source[was.offset])];
+                if (now.storage == Storage::Text) {
+                    std::memcpy(target + now.offset, text.data(),
+                                std::min<std::size_t>(text.size(), now.width));
+                } else {
+                    const auto index = static_cast<std::uint32_t>(m_memory->side.size());
+                    m_memory->side.push_back(text);
+                    m_sideBytes += heapBytes(text);
+                    std::memcpy(target + now.offset, &index, 4);
+                }
+            }
+        }
+        // The end of an old page: the system pages before it that no row needs any more.
+        const bool pageDone = (r + 1) % oldPerPage == 0 || r + 1 == m_count;
+        if (pageDone && !shared) {
+            const std::byte *page = pages[r / oldPerPage];
+            const auto start = reinterpret_cast<std::uintptr_t>(page);
+            const std::uintptr_t end = alignDown(start + oldPageBytes);
+            // Pages of a region follow each other; a page starting elsewhere starts a region.
+            if (givenBack < alignDown(start) || givenBack > start + oldPageBytes)
+                givenBack = (start + systemPage - 1) / systemPage * systemPage;
+            if (end > givenBack) {
+                ::madvise(reinterpret_cast<void *>(givenBack), end - givenBack, MADV_DONTNEED);
+                givenBack = end;
+            }
+        }
+    }
+}
+
 void RowStore::clear() {
     // A copy that shares the memory keeps it; otherwise it is released here.
     m_memory = std::make_shared<Memory>();
+    m_memory->codes.resize(m_slots.size());
     m_pages.clear();
     m_pages.shrink_to_fit();
     m_mappedPages = m_regionLeft = 0;
@@ -133,6 +265,10 @@ void RowStore::copyMemory() {
     m_memory = std::make_shared<Memory>();
     m_memory->side = shared->side;
     m_memory->sparse = shared->sparse;
+    m_memory->codes = shared->codes;
+    for (std::vector<std::string> &texts : m_memory->codes)
+        if (!texts.empty())
+            texts.reserve(codeLimit);
     m_pages.reserve(pages.size()); // empty, moved from
     m_mappedPages = m_regionLeft = 0;
     m_regionFree = nullptr;
@@ -154,19 +290,40 @@ std::optional<std::string_view> RowStore::raw(std::size_t r, int f) const {
             return std::nullopt;
         return std::string_view(it->second);
     }
-    const std::byte *p = stored(r, f);
-    if (!p)
+    return valueOf(row(r), f, slot(f));
+}
+
+std::optional<std::string_view> RowStore::valueOf(const std::byte *row, int f,
+                                                  const Slot &s) const {
+    if (!isStored(row, f))
         return std::nullopt;
-    const Slot &s = slot(f);
-    const char *data = reinterpret_cast<const char *>(p);
+    const char *data = reinterpret_cast<const char *>(row + s.offset);
     switch (s.storage) {
     case Storage::Text:
         return std::string_view(data, ::strnlen(data, s.width));
     case Storage::Side:
-        return std::string_view(m_memory->side[sideIndex(p)]);
+        return std::string_view(m_memory->side[sideIndex(row + s.offset)]);
+    case Storage::Int8:
+        // As the 4 bytes of the 32-bit value, which every reader of the field expects.
+        return std::string_view(reinterpret_cast<const char *>(&widenedInt8[std::uint8_t(*data)]),
+                                4);
+    case Storage::Code:
+        return std::string_view(m_memory->codes[std::size_t(f)][std::uint8_t(*data)]);
     default:
         return std::string_view(data, s.width);
     }
+}
+
+std::optional<std::uint8_t> RowStore::codeOf(int f, std::string_view text) {
+    std::vector<std::string> &texts = m_memory->codes[std::size_t(f)];
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (texts[i] == text)
+            return static_cast<std::uint8_t>(i);
+    if (texts.size() == codeLimit)
+        return std::nullopt;
+    texts.reserve(codeLimit);
+    texts.emplace_back(text);
+    return static_cast<std::uint8_t>(texts.size() - 1);
 }
 
 void RowStore::clearRaw(std::size_t r, int f) {
@@ -204,9 +361,29 @@ void RowStore::setRaw(std::size_t r, int f, std::string_view bytes) {
         m_sparseBytes += heapBytes(it->second);
         return;
     }
+    const Slot &s = slot(f);
+    if (s.storage == Storage::Int8 || s.storage == Storage::Code) {
+        std::int32_t value = 0;
+        std::optional<std::uint8_t> narrow;
+        if (s.storage == Storage::Code) {
+            narrow = codeOf(f, bytes);
+        } else {
+            std::memcpy(&value, bytes.data(), std::min<std::size_t>(bytes.size(), 4));
+            if (value >= INT8_MIN && value <= INT8_MAX)
+                narrow = static_cast<std::uint8_t>(value);
+        }
+        if (!narrow) {
+            widen({f});
+            setRaw(r, f, bytes);
+            return;
+        }
+        std::byte *p = writableRow(r);
+        markStored(p, f);
+        p[s.offset] = std::byte{*narrow};
+        return;
+    }
     std::byte *p = writableRow(r);
     const bool had = isStored(p, f);
-    const Slot &s = slot(f);
     char *data = reinterpret_cast<char *>(p + s.offset);
     markStored(p, f);
     switch (s.storage) {
@@ -242,6 +419,8 @@ void RowStore::save(std::size_t r, Saved &saved) const {
         saved.cells = m_memory->sparse[r];
         return;
     }
+    saved.layoutVersion = m_layoutVersion;
+    saved.layoutSlots = m_slots;
     const std::byte *p = row(r);
     saved.bytes.resize(m_rowSize);
     std::memcpy(saved.bytes.data(), p, m_rowSize);
@@ -261,6 +440,10 @@ void RowStore::restore(std::size_t r, const Saved &saved) {
             m_sparseBytes += heapBytes(cell.second);
         return;
     }
+    if (saved.layoutVersion != m_layoutVersion) {
+        restoreLaidOut(r, saved);
+        return;
+    }
     // Every side value of the row is emptied first; the saved ones go back where the saved row
     // points.
     for (int f : m_sideFields)
@@ -271,6 +454,25 @@ void RowStore::restore(std::size_t r, const Saved &saved) {
         std::string &value = m_memory->side[sideIndex(p + slot(f).offset)];
         value = text;
         m_sideBytes += heapBytes(value);
+    }
+}
+
+// The row was saved in a layout since widened: each value is put back through the slots of now.
+void RowStore::restoreLaidOut(std::size_t r, const Saved &saved) {
+    for (int f = 0; f < static_cast<int>(m_slots.size()); ++f) {
+        const Slot &was = saved.layoutSlots[std::size_t(f)];
+        std::optional<std::string_view> value;
+        if (was.storage == Storage::Side) {
+            for (const auto &[field, text] : saved.texts)
+                if (field == f)
+                    value = text;
+        } else {
+            value = valueOf(saved.bytes.data(), f, was);
+        }
+        if (value)
+            setRaw(r, f, std::string(*value)); // a code's text may move when the field widens
+        else
+            clearRaw(r, f);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,13 +25,14 @@
 #include <utility>
 #include <vector>
 
-enum class Storage : std::uint8_t { Text, Side, Double, Int32, Int64, Bool };
+enum class Storage : std::uint8_t { Text, Side, Double, Int32, Int64, Bool, Int8, Code };
 
 struct Slot {
     Storage storage = Storage::Text;
     std::uint32_t offset = 0;
     std::uint32_t width = 0;
     bool fullInt32 = false; // an integer field that takes the whole signed 32-bit range
+    bool operator==(const Slot &) const = default;
 };
 
 class RowStore {
@@ -41,6 +43,13 @@ public:
     void clear(); // all rows gone, their memory released
 
     bool dense() const { return m_dense; }
+    // Changes whenever the rows are laid out again: slots and rows read before are stale then.
+    std::uint32_t layoutVersion() const { return m_layoutVersion; }
+    // The code of a text in the list of a field kept as codes, added if new; nothing when the list
+    // is full. The caller owns the memory (it writes a row).
+    std::optional<std::uint8_t> codeOf(int f, std::string_view text);
+    // Gives these fields their full slots, laying the rows out again if any was narrow.
+    void widen(std::initializer_list<int> fields);
     std::size_t count() const { return m_count; }
     const Slot &slot(int f) const { return m_slots[static_cast<std::size_t>(f)]; }
     std::size_t fieldCount() const { return m_slots.size(); }
@@ -80,7 +89,8 @@ public:
     void setRaw(std::size_t r, int f, std::string_view bytes);
     // A value of fixed width (a number or a boolean).
     template <typename T> void setFixed(std::size_t r, int f, T value) {
-        if (!m_dense) {
+        // A narrow slot takes the value if it fits it, and widens otherwise.
+        if (!m_dense || m_slots[static_cast<std::size_t>(f)].storage == Storage::Int8) {
             setRaw(r, f, {reinterpret_cast<const char *>(&value), sizeof(T)});
             return;
         }
@@ -89,8 +99,11 @@ public:
         std::memcpy(p + m_slots[static_cast<std::size_t>(f)].offset, &value, sizeof(T));
     }
 
-    // A row as it was, to put back: its bytes, and the values it keeps out of line.
+    // A row as it was, to put back: its bytes in the layout of then, and the values it keeps out
+    // of line.
     struct Saved {
+        std::uint32_t layoutVersion = 0;
+        std::vector<Slot> layoutSlots;
         std::vector<std::byte> bytes;
         std::vector<std::pair<int, std::string>> texts; // side values of a dense row
         std::vector<std::pair<int, std::string>> cells; // a sparse row
@@ -117,7 +130,9 @@ private:
 
     std::string m_owner;
     std::vector<Slot> m_slots;
+    std::vector<Slot> m_full; // each field's slot once widened
     std::vector<int> m_sideFields;
+    std::uint32_t m_layoutVersion = 0;
     bool m_dense = true;
     std::size_t m_rowSize = 0;
     unsigned m_pageShift = 0; // a page holds 2^pageShift rows
@@ -135,7 +150,15 @@ private:
         std::vector<Region> regions;
         std::vector<std::string> side;
         std::vector<Cells> sparse;
+        // The texts of each field kept as codes, in code order; never more than codeLimit, so
+        // that their bytes never move.
+        std::vector<std::vector<std::string>> codes;
     };
+    // Offsets, row size and page size for the slots as they are.
+    void place();
+    // The value of a field of a row in the bytes of a layout.
+    std::optional<std::string_view> valueOf(const std::byte *row, int f, const Slot &s) const;
+    void restoreLaidOut(std::size_t r, const Saved &saved);
     std::byte *bytesOf(std::size_t r) const {
         return m_pages[r >> m_pageShift] + (r & (m_rowsPerPage - 1)) * m_rowSize;
     }

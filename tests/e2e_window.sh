@@ -105,7 +105,7 @@ stop
 # catalogue again. Not under AddressSanitizer, whose shadow memory no such limit leaves room for.
 if ! ldd "$bin" | grep -q libasan; then
     mkdir "$work/big"
-    awk 'BEGIN { for (i = 0; i < 1500000; i++)
+    awk 'BEGIN { for (i = 0; i < 3000000; i++)
                      printf "Herb %d,Herb,%d.5,-%d,1,2,3,4,5,6,7,8\n", i, i % 1000, i % 777 }' \
         >"$work/big/Herbs.csv"
     # Dismisses the failure boxes that come up within the given seconds; fails when none does.

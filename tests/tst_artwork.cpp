@@ -2,10 +2,16 @@
 // draws what its place in the program needs (a framed face with a word, a transparent backdrop).
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -87,6 +93,8 @@ private slots:
     void everyResourceIsListed();
     void buttonFace_data();
     void buttonFace();
+    void buttonCaption_data();
+    void buttonCaption();
     void typePicture_data();
     void typePicture();
     void buttonWord_data();
@@ -135,7 +143,7 @@ void TestArtwork::buttonFace_data() {
 }
 
 // The faces sit on the main window's gradient: transparent outside the rounded frame, opaque
-// within it, light blue or grey behind the icon, with the word drawn in the lower band.
+// within it, light blue or grey behind the icon.
 void TestArtwork::buttonFace() {
     QFETCH(QString, name);
     QFETCH(bool, over);
@@ -154,10 +162,71 @@ void TestArtwork::buttonFace() {
     else
         QVERIFY2(qAbs(face.blue() - face.red()) < 8 && qAbs(face.green() - face.red()) < 8,
                  qPrintable(face.name()));
+}
 
-    const int rows = int(14 * scale);
-    QVERIFY2(inkPixels(image, int(95 * scale), int(95 * scale) + rows) > 60 * scale * scale,
-             "the word below the icon is missing");
+void TestArtwork::buttonCaption_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<bool>("same");
+    const std::pair<const char *, const char *> captions[] = {
+        {"recipe", "Recipe Stats"}, {"ingredients", "Ingredients"}, {"calculate", "Calculate"}};
+    for (const auto &[view, word] : captions)
+        for (const char *state : {"out", "over"})
+            for (const qreal scale : {1.0, 2.0}) {
+                const QString name = QStringLiteral("%1-%2").arg(view, state);
+                QTest::newRow(qPrintable(QStringLiteral("%1 x%2").arg(name).arg(scale)))
+                    << name << QString::fromLatin1(word) << scale << true;
+            }
+    // The comparison tells one changed letter.
+    QTest::newRow("recipe-out, another word")
+        << QStringLiteral("recipe-out") << QStringLiteral("Recipe Stars") << 1.0 << false;
+    QTest::newRow("calculate-over, another word")
+        << QStringLiteral("calculate-over") << QStringLiteral("Calculated") << 2.0 << false;
+}
+
+// The caption below the icon is the word in DejaVu Sans Bold, 14 pixels, centred on the face
+// with its baseline at 108: the face's ink, measured against the gradient in each row, covers
+// the pixels that the same word drawn by Qt covers. Edges differ by less than half a pixel's
+// coverage, as outlines and text rasterise a little apart; a changed letter differs by a whole.
+void TestArtwork::buttonCaption() {
+    QFETCH(QString, name);
+    QFETCH(QString, word);
+    QFETCH(qreal, scale);
+    QFETCH(bool, same);
+    const QImage image = render(QStringLiteral(":/images/%1.svg").arg(name), scale);
+    const QRect band(QPoint(8, 92), QPoint(119, 113));
+    const QRect pixels(band.topLeft() * scale, band.size() * scale);
+
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(int(14 * scale));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QCOMPARE(QFontInfo(font).family(), QStringLiteral("DejaVu Sans"));
+    QImage drawn(image.size(), QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(word);
+    painter.drawText(QPointF(64 * scale - advance / 2, 108 * scale), word);
+    painter.end();
+
+    int darkest = 255;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    int differing = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        const int ground = qGray(image.pixel(pixels.left(), y)); // left of every letter
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            const double ink = double(ground - qGray(image.pixel(x, y))) / (ground - darkest);
+            if (std::abs(ink - qAlpha(drawn.pixel(x, y)) / 255.0) > 0.5)
+                ++differing;
+        }
+    }
+    QVERIFY2((differing == 0) == same,
+             qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
 }
 
 void TestArtwork::typePicture_data() {

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,15 @@ void check(bool ok, std::string_view table, std::string_view row, const std::str
 void checkText(std::string_view table, std::string_view row, const std::string &got,
                const std::string &want) {
     check(got == want, table, row, '"' + got + '"', '"' + want + '"');
+}
+
+// The parts one after the other. (g++ 12 warns falsely on "literal" + std::string when
+// optimising.)
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts)
+        text.append(part);
+    return text;
 }
 
 std::string bitsText(double d) {
@@ -109,8 +119,8 @@ std::string positionText(const PositionCase &c) {
         *fields[i] = readInput(c.inputs[i]);
     try {
         const PlanePoint p = trilaterate(in);
-        return "X: " + formatTwoDecimals(p.X, ".", ",") +
-               "   Y: " + formatTwoDecimals(p.Y, ".", ",");
+        return joined(
+            {"X: ", formatTwoDecimals(p.X, ".", ","), "   Y: ", formatTwoDecimals(p.Y, ".", ",")});
     } catch (const Failure &e) {
         return e.what();
     }
@@ -120,15 +130,17 @@ void calculatorCases() {
     for (const PotencyCase &c : potencyCases) {
         const std::int32_t d6 = readInteger(c.duration6);
         const std::int32_t potency = potencyFromDurations(d6, readInteger(c.duration13));
-        checkText("potency and distance", c.name, "Potency = " + formatInteger(potency), c.potency);
-        checkText("potency and distance", c.name,
-                  "Distance = " + formatTwoDecimals(distanceFromPotency(potency, d6), ".", ","),
-                  c.distance);
+        checkText("potency and distance", c.name, joined({"Potency = ", formatInteger(potency)}),
+                  c.potency);
+        checkText(
+            "potency and distance", c.name,
+            joined({"Distance = ", formatTwoDecimals(distanceFromPotency(potency, d6), ".", ",")}),
+            c.distance);
     }
     for (const AlternativePotencyCase &c : alternativePotencyCases)
         checkText("alternative potency", c.name,
-                  "Potency: " + formatInteger(potencyFromDistance(readInteger(c.duration),
-                                                                  readInteger(c.distance))),
+                  joined({"Potency: ", formatInteger(potencyFromDistance(
+                                           readInteger(c.duration), readInteger(c.distance)))}),
                   c.potency);
     for (const PositionCase &c : positionCases)
         checkText("position", c.name, positionText(c), c.shown);
@@ -164,7 +176,9 @@ std::string recordText(MemTable &table) {
     std::string text;
     for (int i = 0; i < table.fieldCount(); ++i) {
         Field f = table.field(i);
-        text += (i ? "|" : "") + (f.isNull() ? std::string("~") : f.asString());
+        if (i > 0)
+            text += '|';
+        text += f.isNull() ? std::string("~") : f.asString();
     }
     return text;
 }
@@ -186,11 +200,11 @@ void readerCases() {
     for (const FloatTextCase &c : floatTextCases) {
         TSystemDB db;
         const std::string failure =
-            load(folder, db, "N,Herb," + std::string(c.text) + ",1,2,3,4,5,6,7,8,9\n");
+            load(folder, db, joined({"N,Herb,", c.text, ",1,2,3,4,5,6,7,8,9\n"}));
         checkText("float texts", c.name, failure,
                   c.valid ? ""
-                          : "'" + std::string(c.text) +
-                                "' is not a valid floating point value for field 'HerbX'");
+                          : joined({"'", c.text,
+                                    "' is not a valid floating point value for field 'HerbX'"}));
         if (c.valid && failure.empty())
             checkBits("float texts", c.name, db.tIngredients.fieldByName("HerbX").asFloat(),
                       c.value);
@@ -198,11 +212,11 @@ void readerCases() {
     for (const IntegerTextCase &c : integerTextCases) {
         TSystemDB db;
         const std::string failure =
-            load(folder, db, "N,Herb,1,1,2," + std::string(c.text) + ",4,5,6,7,8,9\n");
-        checkText("integer texts", c.name, failure,
-                  c.valid ? ""
-                          : "'" + std::string(c.text) +
-                                "' is not a valid integer value for field 'HerbStr'");
+            load(folder, db, joined({"N,Herb,1,1,2,", c.text, ",4,5,6,7,8,9\n"}));
+        checkText(
+            "integer texts", c.name, failure,
+            c.valid ? ""
+                    : joined({"'", c.text, "' is not a valid integer value for field 'HerbStr'"}));
         if (c.valid && failure.empty())
             checkText("integer texts", c.name,
                       std::to_string(db.tIngredients.fieldByName("HerbStr").asInteger()),

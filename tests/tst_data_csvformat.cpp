@@ -4,6 +4,7 @@
 #include "data/RowStore.h"
 #include "data/dSystemDB.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 class TestCsvFormat : public QObject {
@@ -15,6 +16,8 @@ private slots:
     void otherTypes();
     void wideTable();
     void listViewTable();
+    void valuesWidenSlots_data();
+    void valuesWidenSlots();
     void failureDetail_data();
     void failureDetail();
 };
@@ -139,6 +142,67 @@ void TestCsvFormat::listViewTable() {
     const LoadResult r = loadBytes(db, t, fullLine + "\n");
     QCOMPARE(r.failure, QString());
     QCOMPARE(r.rows, QStringList{fullRecord + "|~|~"});
+}
+
+namespace {
+
+// count lines of small values, line `at` holding `special` in place of its potency and type.
+struct Lines {
+    QByteArray bytes;
+    QStringList rows;
+};
+Lines linesWith(int count, int at, const QByteArray &potency, const QByteArray &type,
+                const QString &storedType) {
+    Lines lines;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray p = i == at ? potency : QByteArray::number(i % 100 - 50);
+        const QByteArray t = i == at ? type : i % 2 ? "Herb" : "Fish";
+        lines.bytes += "Herb " + n + ',' + t + ",1.5," + n + ',' + p + ",1,2,3,4,5,6," + n + '\n';
+        lines.rows << QStringLiteral("Herb %1|%2|1.5|%1|%3|1|2|3|4|5|6|%1")
+                          .arg(QString::number(i), i == at ? storedType : QString::fromLatin1(t),
+                               QString::fromLatin1(p));
+    }
+    return lines;
+}
+
+} // namespace
+
+void TestCsvFormat::valuesWidenSlots_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("rows");
+    // clang-format off
+    const Lines limits = linesWith(300, 200, "127", "Mushroom", "Mushroom");
+    QTest::newRow("values at a byte's limits") << limits.bytes << limits.rows;
+    const Lines above = linesWith(300, 280, "128", "Herb", "Herb");
+    QTest::newRow("an integer past a byte, late") << above.bytes << above.rows;
+    const Lines below = linesWith(300, 3, "-129", "Herb", "Herb");
+    QTest::newRow("a negative integer past a byte") << below.bytes << below.rows;
+    const Lines large = linesWith(300, 150, "2147483647", "Fish", "Fish");
+    QTest::newRow("the largest integer") << large.bytes << large.rows;
+    const Lines cut = linesWith(40, 20, "1", "Mushroomses", "Mushroomse");
+    QTest::newRow("a type cut at its size") << cut.bytes << cut.rows;
+    const Lines escaped = linesWith(40, 20, "1", "50%% Herb", "50% Herb");
+    QTest::newRow("a type with an escape") << escaped.bytes << escaped.rows;
+    // clang-format on
+    Lines types = linesWith(300, -1, "", "", "");
+    for (int i = 0; i < 300; i += 7) {
+        const QString type = QStringLiteral("Type %1").arg(i);
+        types.bytes.replace("Herb " + QByteArray::number(i) + (i % 2 ? ",Herb," : ",Fish,"),
+                            "Herb " + QByteArray::number(i) + ',' + type.toLatin1() + ',');
+        types.rows[i].replace(QRegularExpression("^([^|]*)\\|[^|]*\\|"), "\\1|" + type + '|');
+    }
+    QTest::newRow("more types than codes") << types.bytes << types.rows;
+}
+
+// Numbers start in one byte and texts as codes; a value that does not fit widens its field for
+// every record, those before it included, and the rest of its line still loads.
+void TestCsvFormat::valuesWidenSlots() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, rows);
+    const LoadResult r = loadIngredients(bytes);
+    QCOMPARE(r.failure, QString());
+    QCOMPARE(r.rows, rows);
 }
 
 void TestCsvFormat::failureDetail_data() {

@@ -103,6 +103,8 @@ private slots:
     void compactStorage();
     void rowsStartEmpty_data();
     void rowsStartEmpty();
+    void widenDuringEdit_data();
+    void widenDuringEdit();
     void closeReleasesMemory();
     void writesNeedEditOrInsert();
     void setStringConverts_data();
@@ -376,14 +378,28 @@ void TestMemTable::closeEmptyOpen() {
     QCOMPARE(t.fieldCount(), 12);
 }
 
+// A catalogue's records: distinct names of up to thirty characters, four types, small numbers.
 void TestMemTable::compactStorage() {
     TSystemDB db;
     MemTable &t = db.tIngredients;
     t.open();
     constexpr std::size_t count = 200'000;
-    fillRecords(t, count);
-    QVERIFY2(t.memoryUsage() <= count * 100, QByteArray::number(t.memoryUsage() / count));
-    QCOMPARE(t.fieldByName("HerbPer").asInteger(count - 1), static_cast<int>(count - 1));
+    const char *const types[] = {"Herb", "Fish", "Mushroom", "Other"};
+    for (std::size_t i = 0; i < count; ++i) {
+        t.append();
+        t.field(0).setString("Weeping Silver Milkcap " + std::to_string(i));
+        t.field(1).setString(types[i % 4]);
+        t.field(2).setFloat(double(i) * 0.25);
+        t.field(3).setFloat(-double(i));
+        for (int f = 4; f < t.fieldCount(); ++f)
+            t.field(f).setInteger(static_cast<std::int64_t>(i % 51) - 25);
+        t.post();
+    }
+    QVERIFY2(t.memoryUsage() <= count * 64, QByteArray::number(t.memoryUsage() / count));
+    QCOMPARE(t.fieldByName("HerbName").asString(count - 1), "Weeping Silver Milkcap 199999");
+    QCOMPARE(t.fieldByName("HerbType").asString(count - 2), "Mushroom");
+    QCOMPARE(t.fieldByName("HerbPer").asInteger(count - 1),
+             static_cast<int>((count - 1) % 51) - 25);
 }
 
 void TestMemTable::rowsStartEmpty_data() {
@@ -421,6 +437,56 @@ void TestMemTable::rowsStartEmpty() {
         for (int f = 0; f < t.fieldCount(); ++f)
             QVERIFY2(t.field(f).isNull(r),
                      qPrintable(QStringLiteral("row %1, field %2").arg(r).arg(f)));
+}
+
+void TestMemTable::widenDuringEdit_data() {
+    QTest::addColumn<QString>("value"); // set on the edited record, too large for its slot
+    QTest::addColumn<bool>("posted");
+    QTest::newRow("integer, cancelled") << "1000" << false;
+    QTest::newRow("integer, posted") << "1000" << true;
+    QTest::newRow("text, cancelled") << "" << false;
+    QTest::newRow("text, posted") << "" << true;
+}
+
+// A value that widens its field while a record is edited: the rows are laid out anew, a cancel
+// still gives the record back as it was, and a snapshot taken before keeps what it saw.
+void TestMemTable::widenDuringEdit() {
+    QFETCH(QString, value);
+    QFETCH(bool, posted);
+    TSystemDB db;
+    MemTable &t = db.tIngredients;
+    t.open();
+    constexpr int count = 100;
+    for (int i = 0; i < count; ++i) {
+        t.append();
+        t.field(0).setString("Name " + std::to_string(i % 3));
+        t.field(4).setInteger(i % 7);
+        t.post();
+    }
+    const std::shared_ptr<const RowStore> before = t.snapshot();
+    const std::uint32_t layout = t.store().layoutVersion();
+    t.moveTo(50);
+    t.edit();
+    t.field(4).clear();
+    if (value.isEmpty()) {
+        for (int i = 0; i < 40; ++i) // more texts than a field keeps as codes
+            t.field(0).setString("Other name " + std::to_string(i));
+    } else {
+        t.field(4).setString(value.toStdString());
+    }
+    QVERIFY(t.store().layoutVersion() != layout);
+    posted ? t.post() : t.cancel();
+    for (int i = 0; i < count; ++i) {
+        const bool edited = posted && i == 50;
+        QCOMPARE(t.field(0).asString(std::size_t(i)),
+                 edited && value.isEmpty() ? "Other name 39" : "Name " + std::to_string(i % 3));
+        QCOMPARE(t.field(4).isNull(std::size_t(i)), edited && value.isEmpty());
+        if (!t.field(4).isNull(std::size_t(i)))
+            QCOMPARE(t.field(4).asInteger(std::size_t(i)), edited ? value.toInt() : i % 7);
+        QCOMPARE(before->raw(std::size_t(i), 0),
+                 std::optional<std::string_view>("Name " + std::to_string(i % 3)));
+        QCOMPARE(storedInteger(t.fieldDefs()[4], before->raw(std::size_t(i), 4)), i % 7);
+    }
 }
 
 void TestMemTable::closeReleasesMemory() {

@@ -18,13 +18,21 @@ QString row(const QStringList &cells) {
 
 RecipeTotals recipeTotals(MemTable &table, std::span<const ListChoice> ingredientLists) {
     RecipeTotals totals{};
-    for (std::size_t f = 0; f < TotalFields.size(); ++f) {
-        Field field = table.fieldByName(TotalFields[f]);
-        for (const ListChoice &list : ingredientLists)
-            if (list.item > 0)
-                totals[f] += field.asInteger(static_cast<std::size_t>(list.item - 1));
+    for (const ListChoice &list : ingredientLists) {
+        if (list.item <= 0)
+            continue;
+        const RecipeTotals values = recordValues(table, static_cast<std::size_t>(list.item - 1));
+        for (std::size_t f = 0; f < totals.size(); ++f)
+            totals[f] += values[f];
     }
     return totals;
+}
+
+RecipeTotals recordValues(MemTable &table, std::size_t record) {
+    RecipeTotals values{};
+    for (std::size_t f = 0; f < TotalFields.size(); ++f)
+        values[f] = table.fieldByName(TotalFields[f]).asInteger(record);
+    return values;
 }
 
 QString recipeTable(const Recipe &recipe, const RecipeTotals &totals) {

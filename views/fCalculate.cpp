@@ -1,11 +1,13 @@
 #include "fCalculate.h"
 
 #include "data/dSystemDB.h"
+#include "resources/PictureSizes.h"
 #include "views/Calculator.h"
 #include "views/CatalogueSnapshot.h"
 #include "views/CatalogueText.h"
 #include "views/HerbNameModel.h"
 #include "views/RecipeNumberText.h"
+#include "views/SurveyOpening.h"
 #include "views/search/CatalogueList.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
@@ -64,7 +66,7 @@ Bevel *bevelBox(QWidget *parent, const char *name, QRect box) {
 SmoothButton *toolButton(QWidget *parent, const char *name, QPoint at, const QIcon &picture) {
     auto *b = TForm::place<SmoothButton>(parent, name, QRect(at, QSize(130, 23)));
     b->setColors(QColor(48, 101, 90), Silver);
-    b->setPicture(picture, QSize(180, 20));
+    b->setPicture(picture, calculatePictureSize);
     b->setCaption(QStringLiteral("Load"));
     b->setAccessibleName(QStringLiteral("Calculate"));
     return b;
@@ -212,6 +214,8 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
     connectHandler(bCalcPotency, &SmoothButton::clicked, this, [this] { bCalcPotencyClick(); });
     connectHandler(bCalcDistance, &SmoothButton::clicked, this, [this] { bCalcDistanceClick(); });
     connectHandler(bCalculatePos, &SmoothButton::clicked, this, [this] { bCalculatePosClick(); });
+
+    new SurveyOpening(*this);
 
     runFormCreate([this] { FormCreate(); });
 }

@@ -65,6 +65,9 @@ public:
 
     HerbPositions HerbPos;
 
+    // The items of both ingredient lists, shared with the survey window.
+    HerbNameModel *names() const { return m_names; }
+
 protected:
     void FormShow() override;
 

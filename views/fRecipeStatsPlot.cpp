@@ -3,6 +3,8 @@
 
 #include "fRecipeStats.h"
 
+#include "common/Rounding.h"
+#include "views/NearestIndex.h"
 #include "views/PlotCanvas.h"
 #include "views/RecipeNumberText.h"
 #include "widgets/Controls.h"
@@ -63,6 +65,12 @@ void TRecipeStats::addPlotActions() {
                                          : QStringLiteral("Copy picture at %1 times").arg(factor);
         on(plotAction(imgPlot, name.constData(), text), [this, factor] { copyPicture(factor); });
     }
+    on(plotAction(imgPlot, "actNearestHere", QStringLiteral("Nearest ingredients here")), [this] {
+        const PlanePoint at = planePoint(m_menuPixel, m_mapping);
+        showNearest(
+            at, QStringLiteral("Around %1, %2")
+                    .arg(planeValueText(roundHalfEven(at.X)), planeValueText(roundHalfEven(at.Y))));
+    });
 }
 
 void TRecipeStats::imgPlotContextPopup(QPoint at) {
@@ -76,7 +84,7 @@ void TRecipeStats::imgPlotContextPopup(QPoint at) {
         const QString name = action->objectName();
         if (name == QLatin1String("actEndRuler") && !m_ruler)
             continue;
-        if (name == QLatin1String("actCopyPoint"))
+        if (name == QLatin1String("actCopyPoint") || name == QLatin1String("actNearestHere"))
             menu.addSeparator();
         menu.addAction(action);
     }
@@ -84,17 +92,8 @@ void TRecipeStats::imgPlotContextPopup(QPoint at) {
 }
 
 ZoomRange TRecipeStats::zoomRange() {
-    if (!m_zoomRange) {
-        double left = 0, right = 0, bottom = 0, top = 0;
-        for (std::size_t i = 0; i < HerbPos.size(); ++i) {
-            const THerbStruc p = HerbPos[i];
-            left = std::min(left, p.X);
-            right = std::max(right, p.X);
-            bottom = std::min(bottom, p.Y);
-            top = std::max(top, p.Y);
-        }
-        m_zoomRange = ::zoomRange(std::max(right - left, top - bottom));
-    }
+    if (!m_zoomRange)
+        m_zoomRange = ::zoomRange(nearestIndex().span());
     return *m_zoomRange;
 }
 

@@ -94,13 +94,12 @@ void CtrlGrid::keyboardSearch(const QString &search) {
         !m_typing.isValid() || m_typing.elapsed() > QApplication::keyboardInputInterval();
     m_typing.start();
     m_typed = paused ? search : m_typed + search;
-    if (!model() || m_typed.isEmpty())
+    if (!model() || m_typed.isEmpty() || !m_rowFinder)
         return;
-    const QModelIndexList found = model()->match(model()->index(0, m_searchColumn, rootIndex()),
-                                                 Qt::DisplayRole, m_typed, 1, Qt::MatchStartsWith);
-    if (found.isEmpty())
+    const int found = m_rowFinder(m_typed);
+    if (found < 0 || found >= rowCount())
         return;
-    const QModelIndex row = found.first().siblingAtColumn(modelColumn());
+    const QModelIndex row = rowIndex(found);
     setCurrentIndex(row);
     scrollTo(row);
 }
@@ -176,6 +175,11 @@ void CtrlGrid::drawPanel(QPainter &painter, QPoint origin, const QModelIndex &in
                          index.siblingAtColumn(text.column).data().toString());
     for (const QRect &separator : m_template.separators)
         painter.fillRect(separator.translated(origin), m_template.separatorColor);
+    if (current && hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(panel.adjusted(2, 2, -3, -3));
+    }
     painter.restore();
 }
 
@@ -323,6 +327,16 @@ QModelIndex CtrlGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
         return current;
     }
     return rowIndex(int(std::clamp<qint64>(row, 0, rows - 1)));
+}
+
+void CtrlGrid::focusInEvent(QFocusEvent *event) {
+    QListView::focusInEvent(event);
+    viewport()->update();
+}
+
+void CtrlGrid::focusOutEvent(QFocusEvent *event) {
+    QListView::focusOutEvent(event);
+    viewport()->update();
 }
 
 // A screen reader hears which row the focus moved to.
