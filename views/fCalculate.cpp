@@ -221,7 +221,7 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
 
     new SurveyOpening(*this);
 
-    runHandler([this] { FormCreate(); });
+    runFormCreate([this] { FormCreate(); });
 }
 
 void TCalculate::nameInputs() {
