@@ -9,6 +9,7 @@
 #include "views/RecipeNumberText.h"
 #include "views/SurveyOpening.h"
 #include "views/search/CatalogueList.h"
+#include "views/search/ListDetail.h"
 #include "widgets/Announcer.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
@@ -125,6 +126,9 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
     , m_names(new HerbNameModel(this))
     , m_announcer(new Announcer(this)) {
     QWidget *s = Shader17;
+    // Results of a search tell names the catalogue holds more than once apart.
+    m_names->setDetail(typeAndPosition(m_db.tIngredients, HerbPos));
+
     const QIcon picture = renderedIcon(QStringLiteral(":/images/calculate.svg"));
 
     Label7 = heading(s, "Label7", {38, 65}, QStringLiteral("Potency and Distance Calculator"));
@@ -219,7 +223,7 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
 
     new SurveyOpening(*this);
 
-    runHandler([this] { FormCreate(); });
+    runFormCreate([this] { FormCreate(); });
 }
 
 void TCalculate::nameInputs() {
