@@ -260,6 +260,8 @@ void CtrlGrid::scrollTo(const QModelIndex &index, ScrollHint hint) {
 void CtrlGrid::doItemsLayout() {
     QEvent request(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(this, &request);
+    // Past QListView's, whose item layout asks every row for its size: a catalogue of any length
+    // opens as fast as a short one, and only the shown rows are read.
     QAbstractItemView::doItemsLayout();
 }
 
@@ -277,9 +279,12 @@ void CtrlGrid::updateGeometries() {
         bar->setPageStep(page);
         bar->setRange(0, std::max(0, rows - page));
     }
+    // Past QListView's, which would set the ranges again from the item layout that never runs.
     QAbstractItemView::updateGeometries();
 }
 
+// Past QListView's, which turns a step into pixels through the item layout that never runs: here
+// a step is a row.
 void CtrlGrid::scrollContentsBy(int dx, int dy) {
     QAbstractItemView::scrollContentsBy(
         dx, int(std::clamp<qint64>(qint64(dy) * rowHeight(), -viewport()->height(),
@@ -339,7 +344,8 @@ void CtrlGrid::focusOutEvent(QFocusEvent *event) {
     viewport()->update();
 }
 
-// A screen reader hears which row the focus moved to.
+// A screen reader hears which row the focus moved to. QListView's own event would name the row by
+// its place in the item layout that never runs, so its handler is passed over.
 void CtrlGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
     if (QAccessible::isActive() && current.isValid() && hasFocus()) {
         QAccessibleEvent event(this, QAccessible::Focus);
