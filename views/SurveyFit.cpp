@@ -170,27 +170,40 @@ struct Solution {
     std::optional<Point> mirror;
 };
 
-// Where each pair of circles meets, or comes closest along the line of their centres: starting
-// points near every local minimum of the sum of squares.
+// The most pairs of circles whose meeting points are tried as starts: all pairs of up to 25
+// references; of more, each with its nearest neighbours in row order, so that the search stays
+// well within a millisecond at 50.
+constexpr std::size_t PairLimit = 300;
+
+// Where pairs of circles meet, or come closest along the line of their centres: starting points
+// near every local minimum of the sum of squares.
 std::vector<Point> pairPoints(const std::vector<Unit> &refs) {
     std::vector<Point> points;
-    for (std::size_t i = 0; i < refs.size(); ++i)
-        for (std::size_t j = i + 1; j < refs.size(); ++j) {
-            const Unit &a = refs[i], &b = refs[j];
-            const double dx = b.x - a.x, dy = b.y - a.y, d = std::hypot(dx, dy);
-            if (d == 0)
-                continue;
-            const double ex = dx / d, ey = dy / d;
-            const double along = (a.r * a.r - b.r * b.r + d * d) / (2 * d);
-            const double across2 = a.r * a.r - along * along;
-            const Point base{a.x + along * ex, a.y + along * ey};
-            if (across2 <= 0) {
-                points.push_back(base);
-                continue;
-            }
-            const double across = std::sqrt(across2);
-            points.push_back({base.x - across * ey, base.y + across * ex});
-            points.push_back({base.x + across * ey, base.y - across * ex});
+    const std::size_t n = refs.size();
+    const auto add = [&](const Unit &a, const Unit &b) {
+        const double dx = b.x - a.x, dy = b.y - a.y, d = std::hypot(dx, dy);
+        if (d == 0)
+            return;
+        const double ex = dx / d, ey = dy / d;
+        const double along = (a.r * a.r - b.r * b.r + d * d) / (2 * d);
+        const double across2 = a.r * a.r - along * along;
+        const Point base{a.x + along * ex, a.y + along * ey};
+        if (across2 <= 0) {
+            points.push_back(base);
+            return;
+        }
+        const double across = std::sqrt(across2);
+        points.push_back({base.x - across * ey, base.y + across * ex});
+        points.push_back({base.x + across * ey, base.y - across * ex});
+    };
+    std::size_t pairs = 0;
+    for (std::size_t offset = 1; offset <= n / 2 && pairs < PairLimit; ++offset)
+        for (std::size_t i = 0; i < n && pairs < PairLimit; ++i) {
+            // with an even count the last offset reaches each pair from both ends
+            if (2 * offset == n && i >= offset)
+                break;
+            add(refs[i], refs[(i + offset) % n]);
+            ++pairs;
         }
     return points;
 }
