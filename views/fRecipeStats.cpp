@@ -9,6 +9,7 @@
 #include "views/RecipeCopy.h"
 #include "views/RecipeRestore.h"
 #include "views/search/CatalogueList.h"
+#include "views/search/ListDetail.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
@@ -52,6 +53,8 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
     : TView({"RecipeStats", 23, QStringLiteral("Recipe View"), 2, 36}, parent)
     , m_db(db)
     , m_names(new HerbNameModel(this)) {
+    // Results of a search tell names the catalogue holds more than once apart.
+    m_names->setDetail(typeAndPosition(m_db.tIngredients, HerbPos));
     // Made bottom to top: each control lies over the ones made before it; the frame under the
     // plot lies lowest.
     Shape3 = place<Shape>(Shader17, "Shape3", QRect(256, 44, 550, 550));
@@ -105,10 +108,6 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
             [this](int dx, int dy) { runHandler([&] { imgPlotDrag(dx, dy); }); });
     connect(imgPlot, &PlotImage::measured, this,
             [this](PlotPixel from) { runHandler([&] { imgPlotMeasure(from); }); });
-    connectHandler(imgPlot, &PlotImage::clicked, this, [this] {
-        m_ruler.reset();
-        showRuler();
-    });
     imgPlot->setFocusPolicy(Qt::StrongFocus);
     addCloseButton();
     // The plot after the lists, before the close button. Set once the close button exists: with the
@@ -118,7 +117,7 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
     addPlotActions();
     addNearestActions();
 
-    runHandler([this] { FormCreate(); });
+    runFormCreate([this] { FormCreate(); });
 }
 
 std::vector<QComboBox *> TRecipeStats::lists() const {
