@@ -5,7 +5,7 @@
 PACKAGES := cmake g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev \
             fonts-dejavu-core fonts-liberation2 xvfb xauth x11-utils xdotool imagemagick strace \
             clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev at-spi2-core \
-            python3-pyatspi dbus-daemon clang-format
+            python3-pyatspi dbus-daemon shared-mime-info clang-format
 # The package test checks the Debian package with lintian.
 PACKAGES += lintian
 # The regional-settings test reads numbers under a German locale.

@@ -1,8 +1,12 @@
 #include "CommandLine.h"
 
+#include "views/RecipeFiles.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +36,9 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     parser.addPositionalArgument(QStringLiteral("CATALOGUE"),
                                  QStringLiteral("The catalogue file to open."),
                                  QStringLiteral("[CATALOGUE]"));
+    parser.addPositionalArgument(QStringLiteral("RECIPE"),
+                                 QStringLiteral("A recipe file (.tavrin) to open in it."),
+                                 QStringLiteral("[RECIPE.tavrin]"));
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
@@ -47,12 +54,19 @@ CommandLine parseCommandLine(const QStringList &arguments) {
                                                     QCoreApplication::applicationVersion());
         return line;
     }
-    const QStringList catalogues = parser.positionalArguments();
+    QStringList catalogues = parser.positionalArguments();
+    // Made absolute once, as the failure texts name them; the working folder never changes.
+    const auto absolute = [](const QString &path) {
+        return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    };
+    if (!catalogues.isEmpty() && isRecipeFile(catalogues.back()))
+        line.recipe = absolute(catalogues.takeLast());
+    if (std::any_of(catalogues.begin(), catalogues.end(), isRecipeFile))
+        return usageError(QStringLiteral("only one recipe can be opened, after the catalogue"));
     if (catalogues.size() > 1)
         return usageError(QStringLiteral("only one catalogue can be opened, %1 were given")
                               .arg(catalogues.size()));
-    // Made absolute once, as the failure texts name it; the working folder never changes.
     if (!catalogues.isEmpty())
-        line.catalogue = QDir::cleanPath(QDir::current().absoluteFilePath(catalogues.front()));
+        line.catalogue = absolute(catalogues.front());
     return line;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The command line: `tavrin [CATALOGUE]`, with --help and --version. It is read before any
-// window exists, so that asking for help or making a usage error never opens one.
+// The command line: `tavrin [CATALOGUE] [RECIPE.tavrin]`, with --help and --version. It is read
+// before any window exists, so that asking for help or making a usage error never opens one.
 
 #include <QString>
 #include <QStringList>
@@ -12,6 +12,8 @@ struct CommandLine {
     // The catalogue named on the command line, as an absolute path; empty to read Herbs.csv from
     // the working folder.
     QString catalogue;
+    // The recipe file to open once the catalogue is read, as an absolute path; empty for none.
+    QString recipe;
     // Set when the program ends at once: its exit status, and the text for stdout or stderr.
     std::optional<int> exitStatus;
     QString output;

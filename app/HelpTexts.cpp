@@ -30,7 +30,7 @@ QString shortcutsText(const QList<QAction *> &commands) {
     rows += row(QStringLiteral("Typing in a list"),
                 QStringLiteral("Search the names; Escape ends the search"));
     rows += row(QStringLiteral("Ctrl+C"), QStringLiteral("Copy the current row or the recipe"));
-    rows += row(QStringLiteral("Menu key, Shift+F10"),
+    rows += row(QStringLiteral("Menu key"),
                 QStringLiteral("The ingredient list's commands: copy and sort"));
     return QStringLiteral("<table cellspacing=\"4\">%1</table>").arg(rows);
 }

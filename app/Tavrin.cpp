@@ -73,5 +73,7 @@ int main(int argc, char *argv[]) {
     Main.setSystemDB(SystemDB);
 
     Main.show();
+    if (!line.recipe.isEmpty())
+        runHandler([&] { Main.openRecipe(line.recipe); });
     return application.exec();
 }

@@ -1,10 +1,12 @@
 #include "fMain.h"
 
 #include "CatalogueStatus.h"
+#include "FileDialogs.h"
 #include "HelpTexts.h"
 
 #include "common/Failure.h"
 #include "data/dSystemDB.h"
+#include "views/RecipeFiles.h"
 #include "views/View.h"
 #include "views/fCalculate.h"
 #include "views/fHerbList.h"
@@ -20,7 +22,6 @@
 #include <QDropEvent>
 #include <QEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -32,7 +33,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSettings>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
@@ -89,25 +89,27 @@ QWidget *firstControl(QWidget &view) {
     return nullptr;
 }
 
-// The local .csv file a drag carries, or an empty text.
-QString droppedCatalogue(const QMimeData *data) {
+// The local catalogue (.csv) or recipe (.tavrin) file a drag carries, or an empty text.
+QString droppedFile(const QMimeData *data) {
     if (!data)
         return {};
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1 || !urls.front().isLocalFile())
         return {};
     const QString path = urls.front().toLocalFile();
-    return path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ? path : QString();
+    return path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) || isRecipeFile(path)
+               ? path
+               : QString();
 }
 
-// Accepts a drag of a catalogue as a copy or a link, never as a move: a source that honours a move
-// would delete the file. Whether it was accepted.
-bool acceptCatalogueDrag(QDropEvent &event) {
+// Accepts a drag of a catalogue or a recipe as a copy or a link, never as a move: a source that
+// honours a move would delete the file. Whether it was accepted.
+bool acceptFileDrag(QDropEvent &event) {
     const Qt::DropActions offered = event.possibleActions();
     const Qt::DropAction action = offered & Qt::CopyAction   ? Qt::CopyAction
                                   : offered & Qt::LinkAction ? Qt::LinkAction
                                                              : Qt::IgnoreAction;
-    if (action == Qt::IgnoreAction || droppedCatalogue(event.mimeData()).isEmpty()) {
+    if (action == Qt::IgnoreAction || droppedFile(event.mimeData()).isEmpty()) {
         event.ignore();
         return false;
     }
@@ -176,6 +178,7 @@ TMain::TMain(QWidget *parent)
     const std::array<QWidget *, 3> buttons{bRecipeStats, bIngredients, bCalculate};
     for (std::size_t i = 0; i < m_views.size(); ++i)
         m_views[i].button = buttons[i];
+    m_savedRecipe = recipeText({});
 }
 
 void TMain::addCommands() {
@@ -190,6 +193,14 @@ void TMain::addCommands() {
                                [this] { openCatalogueDialog(); });
     actReload = command(QStringLiteral("&Reload"), Qt::Key_F5, [this] { reloadCatalogue(); });
     actQuit = command(QStringLiteral("&Quit"), Qt::CTRL | Qt::Key_Q, [this] { close(); });
+    actOpenRecipe = command(QStringLiteral("Open R&ecipe..."), Qt::CTRL | Qt::SHIFT | Qt::Key_O,
+                            [this] { openRecipeDialog(); });
+    actSaveRecipe =
+        command(QStringLiteral("&Save Recipe"), QKeySequence::Save, [this] { saveRecipe(); });
+    actSaveRecipeAs = command(QStringLiteral("Save Recipe &As..."),
+                              Qt::CTRL | Qt::SHIFT | Qt::Key_S, [this] { saveRecipeAs(); });
+    actPasteRecipe =
+        command(QStringLiteral("&Paste Recipe"), QKeySequence::Paste, [this] { pasteRecipe(); });
     actRecipeStats = command(QStringLiteral("&Recipe Stats"), Qt::ALT | Qt::Key_1,
                              [this] { bRecipeStats->click(); });
     actIngredients = command(QStringLiteral("&Ingredients"), Qt::ALT | Qt::Key_2,
@@ -218,6 +229,8 @@ void TMain::addMenu() {
     mnuMain->setObjectName(QStringLiteral("mnuMain"));
     mnuFile = mnuMain->addMenu(QStringLiteral("&File"));
     mnuFile->addActions({actOpenCatalogue, actReload});
+    mnuFile->addSeparator();
+    mnuFile->addActions({actOpenRecipe, actSaveRecipe, actSaveRecipeAs, actPasteRecipe});
     mnuFile->addSeparator();
     mnuFile->addAction(actQuit);
     mnuView = mnuMain->addMenu(QStringLiteral("&View"));
@@ -303,10 +316,16 @@ void TMain::openCatalogue(const QString &path) {
 }
 
 void TMain::reloadCatalogue() {
+    const TRecipeStats *recipe = recipeView();
+    const std::vector<RecipeEntry> kept =
+        recipe ? recipe->recipeEntries() : std::vector<RecipeEntry>();
+    const bool shown = recipe && recipe->isVisible();
     // A failed load is reported as at start-up; the views go all the same, so that none shows
     // the catalogue loaded before.
     runHandler([this] { LoadIngredients(); });
     dropViews();
+    if (!kept.empty())
+        keepRecipe(kept, shown);
 }
 
 void TMain::dropViews() {
@@ -320,15 +339,13 @@ void TMain::dropViews() {
 }
 
 void TMain::openCatalogueDialog() {
-    // Qt's file dialog keeps its history in the user's QtProject.conf when it closes; the program
-    // writes no file, so those settings go to a folder that cannot be made.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
     const QString current = QFile::decodeName(m_db->catalogue.c_str());
-    QFileDialog dialog(this, QStringLiteral("Open Catalogue"), QFileInfo(current).absolutePath());
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("CSV files (*.csv)"), QStringLiteral("All files (*)")});
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        openCatalogue(dialog.selectedFiles().front());
+    const QString path =
+        chooseFile(this, FileDialogMode::Open, QStringLiteral("Open Catalogue"),
+                   QFileInfo(current).absolutePath(),
+                   {QStringLiteral("CSV files (*.csv)"), QStringLiteral("All files (*)")});
+    if (!path.isEmpty())
+        openCatalogue(path);
 }
 
 void TMain::closeShownView() {
@@ -339,18 +356,18 @@ void TMain::closeShownView() {
 }
 
 void TMain::dragEnterEvent(QDragEnterEvent *event) {
-    acceptCatalogueDrag(*event);
+    acceptFileDrag(*event);
 }
 
 void TMain::dragMoveEvent(QDragMoveEvent *event) {
-    acceptCatalogueDrag(*event);
+    acceptFileDrag(*event);
 }
 
 void TMain::dropEvent(QDropEvent *event) {
-    if (!acceptCatalogueDrag(*event))
+    if (!acceptFileDrag(*event))
         return;
-    const QString path = droppedCatalogue(event->mimeData());
-    runHandler([&] { openCatalogue(path); });
+    const QString path = droppedFile(event->mimeData());
+    runHandler([&] { isRecipeFile(path) ? openRecipe(path) : openCatalogue(path); });
 }
 
 void TMain::CloseCurrentView() {
@@ -366,17 +383,23 @@ void TMain::CloseCurrentView() {
 void TMain::openView(ViewSlot &slot) {
     CloseCurrentView();
     CurrentView = QLatin1String(slot.name);
-    if (!slot.view) {
-        // The view's creation handler runs inside its constructor and reports its own failures.
-        slot.view = slot.create(*m_db);
-        slot.view->setParent(oSystemForms, Qt::Widget); // docked: no caption bar, no frame
-        slot.view->setGeometry(oSystemForms->rect());
-        slot.view->installEventFilter(this); // its closing gives the focus back to the button
-    }
+    createView(slot);
     slot.view->show();
     slot.view->raise();
     if (QWidget *first = firstControl(*slot.view))
         first->setFocus(Qt::OtherFocusReason);
+}
+
+void TMain::createView(ViewSlot &slot) {
+    if (slot.view)
+        return;
+    // The view's creation handler runs inside its constructor and reports its own failures.
+    slot.view = slot.create(*m_db);
+    slot.view->setParent(oSystemForms, Qt::Widget); // docked: no caption bar, no frame
+    slot.view->setGeometry(oSystemForms->rect());
+    slot.view->installEventFilter(this); // its closing gives the focus back to the button
+    if (qobject_cast<TRecipeStats *>(slot.view))
+        slot.view->addAction(actPasteRecipe); // beside Copy in its context menu
 }
 
 void TMain::bRecipeStatsClick() {

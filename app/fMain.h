@@ -4,12 +4,15 @@
 // hosts one view at a time. Each view is created on first use and then only hidden and shown.
 // Opening another catalogue (Ctrl+O or a dropped file) or reloading it (F5) loads the shared
 // table as the show handler does and drops the views, so each is created afresh on its next
-// opening from the new table.
+// opening from the new table; the recipe shown is then restored by name into the new recipe view.
 //
 // The window's commands are QActions of the main window, each with its shortcut, which works from
 // anywhere in the window; the menu button in the corner of the tab row shows them in the File,
-// View and Help menus, beside the name and record count of the catalogue loaded last.
+// View and Help menus, beside the name and record count of the catalogue loaded last. The recipe
+// commands (MainRecipes.cpp) open recipe files (RecipeFiles.h) into the recipe view and save them
+// from it.
 
+#include "views/RecipeFormat.h"
 #include "widgets/Form.h"
 
 #include <QPointer>
@@ -19,6 +22,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -27,6 +31,7 @@ class QScrollArea;
 class QTabWidget;
 class QToolButton;
 class TOrvexImageButton;
+class TRecipeStats;
 class TSystemDB;
 
 class TMain : public TForm {
@@ -39,9 +44,12 @@ public:
 
     QString CurrentView;
 
-    // The commands, in the menus' order. File: open, reload, quit; View: the three views and
-    // closing the shown one; Help: the keys and what the program is.
-    QAction *actOpenCatalogue, *actReload, *actQuit;
+    // The commands, in the menus' order. File: open, reload, the recipe's open, save, save as and
+    // paste (also in the recipe view's context menu), quit; View: the three views and closing the
+    // shown one; Help: the keys and what the program is.
+    QAction *actOpenCatalogue, *actReload;
+    QAction *actOpenRecipe, *actSaveRecipe, *actSaveRecipeAs, *actPasteRecipe;
+    QAction *actQuit;
     QAction *actRecipeStats, *actIngredients, *actCalculate, *actCloseView;
     QAction *actShortcuts, *actAbout;
     QMenu *mnuMain; // the menu button's: the three below as its entries
@@ -62,6 +70,14 @@ public:
     // Loads the catalogue again and drops the views.
     void reloadCatalogue();
 
+    // Shows the recipe of the file at path in the recipe view, once the user has answered for a
+    // shown recipe that changed since it was last saved or opened.
+    void openRecipe(const QString &path);
+    // The file the recipe was last saved to or opened from, or an empty text.
+    const QString &recipePath() const { return m_recipePath; }
+    // Whether the recipe shown differs from the one last saved or opened (none at start).
+    bool recipeChanged() const;
+
     // The outer geometry of a window of the given outer size on a screen area: centred, and
     // shrunk to fit where it is larger, so its top-left is never outside the area.
     static QRect fittedGeometry(QSize outer, const QRect &available);
@@ -73,6 +89,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     struct ViewSlot {
@@ -85,6 +102,7 @@ private:
     void LoadIngredients();
     void CloseCurrentView();
     void openView(ViewSlot &slot);
+    void createView(ViewSlot &slot);
     void layoutPage();
     void addCommands();
     void addMenu();
@@ -93,6 +111,21 @@ private:
     void openCatalogueDialog();
     void closeShownView();
     void dropViews();
+
+    TRecipeStats *recipeView() const;
+    QByteArray shownRecipeText() const;
+    void openRecipeDialog();
+    // Each returns whether the recipe was saved; a failure to write is thrown.
+    bool saveRecipe();
+    bool saveRecipeAs();
+    void pasteRecipe();
+    // Asks about a changed recipe: whether to go on (saved or discarded) or not (cancelled).
+    bool changesSettled();
+    // Restores entries in the recipe view, shown or left hidden, and tells of the slots lost.
+    void showRecipe(std::span<const RecipeEntry> entries, const QString &source, bool show);
+    void keepRecipe(std::span<const RecipeEntry> entries, bool shown);
+    QString m_recipePath;
+    QByteArray m_savedRecipe; // the recipe text last saved or opened
 
     TSystemDB *m_db = nullptr;
     bool m_centred = false;

@@ -5,6 +5,8 @@
 // TAVRIN_BENCH_PYTHON names). Every figure is the median of its fresh processes, run alternating
 // with its baselines. Also how the cost per record grows with the catalogue's size, the table's
 // memory per record, and the warm figure of loading again into the same table in one process.
+// The first load is also taken on the plain byte kernels (load_plain, this program built on the
+// data library with them, beside it), against the load on this build's own kernels.
 //
 // The program starts itself for each fresh process: "bench_load load FILE" and "bench_load raw
 // FILE" each time one load and print "ms", "faults" (the minor page faults of it) and, for a
@@ -117,6 +119,8 @@ int main(int argc, char *argv[]) {
     const std::size_t raw = runs.add({selfPath().string(), "raw", file}, "ms");
     const std::size_t csv = runs.add({python(), script, "csv", file}, "ms");
     const std::size_t pandas = runs.add({python(), script, "pandas", file}, "ms");
+    const std::size_t plainLoad =
+        runs.add({(selfPath().parent_path() / "load_plain").string(), "load", file}, "ms");
     if (!runs.run(freshRounds))
         return 1;
     const std::string &loaded = runs.lastOutput(load);
@@ -137,6 +141,8 @@ int main(int argc, char *argv[]) {
              runs.median(csv), "ratio<=0.05");
     printRow("first load 1,000,000 against pandas" + fresh, loadMs, "ms", "pandas read_csv",
              runs.median(pandas), "ratio<=0.2");
+    printRow("first load 1,000,000 on the plain byte kernels" + fresh, runs.median(plainLoad), "ms",
+             "the same on this build's kernels (SSE2 on x86-64)", loadMs, "ratio<=1.6");
     printRow("table memory per record, 1,000,000", figureOf(loaded, "bytes").value_or(0) / records,
              "bytes", "none", 0, "value<=64");
 

@@ -19,12 +19,24 @@
 
 namespace kernels {
 
+// 32 bytes of 0xFF, then 32 zero bytes: the 32 from keepFirst + 32 - n on keep the first n bytes
+// of 32 when and-ed with them.
+alignas(64) inline constexpr unsigned char keepFirst[64] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
 struct Plain {
     // 0x80 in each byte of the word that is zero, 0 in every other byte. Exact: the sum of the
     // low seven bits never carries into the next byte.
     static constexpr std::uint64_t zeroBytes(std::uint64_t word) {
         constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Fu;
         return ~(((word & low7) + low7) | word | low7);
+    }
+    // Not zero exactly when a byte of the word is below `limit` (at most 128); cheaper than
+    // zeroBytes, but only the lowest such byte is marked for certain, as a borrow reaches the
+    // bytes above it.
+    static constexpr std::uint64_t bytesBelow(std::uint64_t word, unsigned char limit) {
+        return (word - 0x0101010101010101u * limit) & ~word & 0x8080808080808080u;
     }
     static constexpr std::uint64_t repeated(char c) {
         return 0x0101010101010101u * static_cast<unsigned char>(c);
@@ -44,6 +56,8 @@ struct Plain {
     // The bytes of the 16 at p that are CR, LF or NUL.
     static unsigned lineEnds16(const char *p) {
         const auto ends = [](std::uint64_t w) {
+            if (bytesBelow(w, 14) == 0) // no CR (13), LF or NUL: text, mostly
+                return 0u;
             return gathered(zeroBytes(w ^ repeated('\r')) | zeroBytes(w ^ repeated('\n')) |
                             zeroBytes(w));
         };
@@ -60,15 +74,21 @@ struct Plain {
     // Whether one of the 64 bytes at p equals c.
     static bool any64(const char *p, char c) {
         const std::uint64_t cs = repeated(c);
-        std::uint64_t tops = 0;
+        std::uint64_t found = 0;
         for (int k = 0; k < 8; ++k)
-            tops |= zeroBytes(word(p + 8 * k) ^ cs);
-        return tops != 0;
+            found |= bytesBelow(word(p + 8 * k) ^ cs, 1);
+        return found != 0;
     }
-    // The first n bytes at p (n <= 32) as the 32 bytes at out, zero after them.
+    // The first n bytes at p (n <= 32) as the 32 bytes at out, zero after them. Reads 32 bytes
+    // at p whatever n is; and-ing bytes needs no byte order.
     static void keepFirst32(std::byte *out, const char *p, std::size_t n) {
-        std::memcpy(out, p, n);
-        std::memset(out + n, 0, 32 - n);
+        std::uint64_t text[4];
+        std::uint64_t keep[4];
+        std::memcpy(text, p, 32);
+        std::memcpy(keep, keepFirst + 32 - n, 32);
+        for (int k = 0; k < 4; ++k)
+            text[k] &= keep[k];
+        std::memcpy(out, text, 32);
     }
 };
 
@@ -101,12 +121,7 @@ struct Sse2 {
     }
     // Reads 32 bytes at p whatever n is.
     static void keepFirst32(std::byte *out, const char *p, std::size_t n) {
-        // 32 bytes of 0xFF, then 32 zero bytes: the 32 from keep + 32 - n on keep the first n.
-        alignas(64) static constexpr unsigned char keep[64] = {
-            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-        const unsigned char *k = keep + 32 - n;
+        const unsigned char *k = keepFirst + 32 - n;
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_and_si128(load(p), load(k)));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16),
                          _mm_and_si128(load(p + 16), load(k + 16)));

@@ -24,7 +24,7 @@ check() {
     fi
 }
 
-check "help" 0 out "[options] [CATALOGUE]" --help
+check "help" 0 out "[options] [CATALOGUE] [RECIPE.tavrin]" --help
 check "help lists only its own options" 0 out "-v, --version  Displays version information." --help
 check "short help" 0 out "--version" -h
 check "version" 0 out "tavrin 1.0" --version
@@ -32,8 +32,16 @@ check "unknown option" 2 err "Unknown option 'frobnicate'" --frobnicate
 check "unknown option names the help" 2 err "Try 'tavrin --help'" -z
 check "two catalogues" 2 err "only one catalogue can be opened, 2 were given" a.csv b.csv
 check "option after two catalogues" 2 err "Unknown option 'x'" a.csv b.csv -x
+check "two recipes" 2 err "only one recipe can be opened, after the catalogue" a.tavrin b.TAVRIN
+check "recipe before the catalogue" 2 err "only one recipe can be opened, after the catalogue" \
+    a.tavrin b.csv
+check "two catalogues and a recipe" 2 err "only one catalogue can be opened, 2 were given" \
+    a.csv b.csv c.tavrin
 # A well-formed command line goes on to open the window, which needs a display: Qt aborts.
 check "one catalogue starts the program" 134 err "could not connect to display" a.csv
+check "a catalogue and a recipe start the program" 134 err "could not connect to display" \
+    a.csv b.tavrin
+check "a recipe alone starts the program" 134 err "could not connect to display" b.tavrin
 
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -87,6 +88,7 @@ private slots:
     void badContentKeepsRecords();
     void rowTexts();
     void sixteenRowsFirstCurrent();
+    void focusMark();
     void keyboardMovesTheRecord();
     void scrolling_data();
     void scrolling();
@@ -441,8 +443,37 @@ void TestHerbList::rowTexts() {
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QStringLiteral("Fish\tCafé Root\t12\t-3\t40\t1\t-2\t3\t4\t5\t6\t-7"));
     QCOMPARE(grid->contextMenuPolicy(), Qt::ActionsContextMenu);
-    QCOMPARE(grid->actions(), QList<QAction *>{view.copyAction});
+    QCOMPARE(grid->actions(), (QList<QAction *>{view.copyAction, view.sortMenu->menuAction()}));
     QCOMPARE(view.copyAction->text(), QStringLiteral("Copy"));
+}
+
+// With the focus, the current panel carries a dotted frame inside its edge; without, none.
+void TestHerbList::focusMark() {
+    const QByteArray text = catalogue(3);
+    HerbListFixture view(&text);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    CtrlGrid *grid = view.DBCtrlGrid1;
+    const QColor ink = grid->palette().color(QPalette::WindowText);
+    const auto marks = [grid, ink] {
+        const QImage shown = grid->viewport()->grab().toImage();
+        // pixels in the text colour along the frame's top line, on the first and second panel
+        int first = 0, second = 0;
+        for (int x = 2; x < 770; ++x) {
+            first += shown.pixelColor(x, 2) == ink;
+            second += shown.pixelColor(x, 30 + 2) == ink;
+        }
+        return std::pair{first, second};
+    };
+    grid->clearFocus();
+    QCOMPARE(marks(), std::pair(0, 0));
+    grid->setFocus();
+    QVERIFY(marks().first > 200); // dotted: one pixel in three
+    QCOMPARE(marks().second, 0);
+    QTest::keyClick(grid, Qt::Key_Down); // the mark follows the current row
+    QCOMPARE(marks().first, 0);
+    QVERIFY(marks().second > 200);
 }
 
 void TestHerbList::sixteenRowsFirstCurrent() {

@@ -5,8 +5,12 @@
 #include "views/fHerbList.h"
 #include "widgets/CtrlGrid.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -25,6 +29,23 @@ QStringList shownNames(THerbList &view) {
     for (int row = 0; row < view.DataSource1->rowCount(); ++row)
         names.append(view.DataSource1->index(row, HerbListModel::Name).data().toString());
     return names;
+}
+
+// Each heading that shows a sort mark: its name, the arrow its menu entry shows too, and what a
+// screen reader hears of it.
+QStringList sortMarks(const THerbList &view) {
+    QStringList marks;
+    for (std::size_t i = 0; i < view.headings.size(); ++i) {
+        const QLabel *heading = view.headings[i];
+        const QAction *entry = view.sortActions[i];
+        if ((heading->text() == heading->accessibleName()) == entry->isChecked())
+            marks.append(QStringLiteral("heading and entry differ: ") + entry->text());
+        if (entry->isChecked())
+            marks.append(entry->text() + u' ' + heading->accessibleDescription());
+        else if (entry->text() != heading->accessibleName())
+            marks.append(QStringLiteral("unmarked entry ") + entry->text());
+    }
+    return marks;
 }
 
 QStringList reversed(QStringList list) {
@@ -46,8 +67,11 @@ private slots:
     void nameKeys();
     void anotherHeadingStartsAscending();
     void cursorFollowsTheRecord();
+    void sortFromTheContextMenu();
     void typingJumps_data();
     void typingJumps();
+    void typingFoldsAsTheSearch_data();
+    void typingFoldsAsTheSearch();
 
 private:
     FailureRecorder m_failures;
@@ -107,12 +131,56 @@ void TestHerbListSort::headingClicks() {
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QCOMPARE(shownNames(view), FileOrder);
     QLabel *label = view.headings[std::size_t(heading)];
+    QCOMPARE(sortMarks(view), QStringList());
     QTest::mouseClick(label, Qt::LeftButton);
     QCOMPARE(shownNames(view), ascending);
+    QCOMPARE(sortMarks(view),
+             QStringList{label->accessibleName() + QStringLiteral(" \u25B2 sorted ascending")});
     QTest::mouseClick(label, Qt::LeftButton);
     QCOMPARE(shownNames(view), descending);
+    QCOMPARE(sortMarks(view),
+             QStringList{label->accessibleName() + QStringLiteral(" \u25BC sorted descending")});
     QTest::mouseClick(label, Qt::LeftButton);
     QCOMPARE(shownNames(view), FileOrder);
+    QCOMPARE(sortMarks(view), QStringList());
+}
+
+// Sorting from the keyboard: the menu key opens the list's context menu, whose Sort By entries
+// sort as the headings do; File Order brings the file's order back.
+void TestHerbListSort::sortFromTheContextMenu() {
+    HerbListFixture view(&Catalogue);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    CtrlGrid *grid = view.DBCtrlGrid1;
+    grid->setFocus();
+    const auto choose = [&](QList<Qt::Key> keys) {
+        bool opened = false;
+        QTimer::singleShot(0, [keys, &opened] {
+            QWidget *menu = QApplication::activePopupWidget();
+            opened = menu;
+            for (Qt::Key key : keys)
+                if ((menu = QApplication::activePopupWidget()))
+                    QTest::keyClick(menu, key);
+        });
+        // What the windowing system sends for the menu key.
+        const QPoint at = grid->viewport()->rect().center();
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &key);
+        QVERIFY(opened);
+    };
+    // Copy, Sort By, into it: Type, Name.
+    choose({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return});
+    QCOMPARE(shownNames(view), (QStringList{"Alpha", "ALPHA", "bravo", "Charlie", "delta"}));
+    QCOMPARE(sortMarks(view), QStringList{QStringLiteral("Name \u25B2 sorted ascending")});
+    view.sortActions[HerbListModel::Name]->trigger();
+    QCOMPARE(sortMarks(view), QStringList{QStringLiteral("Name \u25BC sorted descending")});
+    // Past the twelve columns, the last entry.
+    QList<Qt::Key> toFileOrder{Qt::Key_Down, Qt::Key_Down, Qt::Key_Right};
+    toFileOrder += QList<Qt::Key>(12, Qt::Key_Down) + QList<Qt::Key>{Qt::Key_Return};
+    choose(toFileOrder);
+    QCOMPARE(shownNames(view), FileOrder);
+    QCOMPARE(sortMarks(view), QStringList());
 }
 
 void TestHerbListSort::nameKeys_data() {
@@ -253,6 +321,42 @@ void TestHerbListSort::typingJumps() {
     QTest::keyClicks(grid, typed);
     QCOMPARE(grid->currentIndex().siblingAtColumn(HerbListModel::Name).data().toString(), current);
     QCOMPARE(QString::fromStdString(view.tIngredients.fieldByName("HerbName").asString()), current);
+}
+
+void TestHerbListSort::typingFoldsAsTheSearch_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("current");
+
+    QTest::newRow("no accent typed") << "elan"
+                                     << "Élan Root";
+    QTest::newRow("accent and capitals typed") << "ÉL"
+                                               << "Élan Root";
+    QTest::newRow("an accent inside") << "creme"
+                                      << "Crème Sage";
+    QTest::newRow("starts with, not a letter matched loosely") << "cel"
+                                                               << "Celery";
+    QTest::newRow("Windows-1252 name") << "ca"
+                                       << "Café";
+}
+
+// Typing jumps by the folding the lists' search uses: case and accents ignored on both sides.
+void TestHerbListSort::typingFoldsAsTheSearch() {
+    QFETCH(QString, typed);
+    QFETCH(QString, current);
+
+    const QByteArray accented = "Cr\xC3\xA8me Sage,Herb,0,0,1,0,0,0,0,0,0,0\r\n"
+                                "Caf\xE9,Herb,0,0,1,0,0,0,0,0,0,0\r\n"
+                                "Celery,Herb,0,0,1,0,0,0,0,0,0,0\r\n"
+                                "\xC3\x89lan Root,Herb,0,0,1,0,0,0,0,0,0,0\r\n";
+    HerbListFixture view(&accented);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    CtrlGrid *grid = view.DBCtrlGrid1;
+    grid->setFocus();
+    for (const QChar c : typed)
+        QTest::sendKeyEvent(QTest::Click, grid, Qt::Key(c.toUpper().unicode()), QString(c),
+                            Qt::NoModifier);
+    QCOMPARE(grid->currentIndex().siblingAtColumn(HerbListModel::Name).data().toString(), current);
 }
 
 QTEST_MAIN(TestHerbListSort)

@@ -1,6 +1,10 @@
+#include "CatalogueFolder.h"
 #include "FailureRecorder.h"
 
 #include "app/fMain.h"
+#include "data/dSystemDB.h"
+#include "resources/PictureSizes.h"
+#include "widgets/Controls.h"
 #include "widgets/ImageButton.h"
 #include "widgets/RenderedIcon.h"
 #include "widgets/Rendering.h"
@@ -106,6 +110,7 @@ private slots:
     void renderingOrVectors();
     void renderedIcon_data();
     void renderedIcon();
+    void windowPicturesAreRendered();
     void mainWindowButtons_data();
     void mainWindowButtons();
     void keyboardPress_data();
@@ -646,11 +651,11 @@ void TestImageButton::renderedIcon_data() {
     const QString close = QStringLiteral(":/images/close.svg");
     const QString calculate = QStringLiteral(":/images/calculate.svg");
     // clang-format off
-    QTest::newRow("close, own size")          << close     << QSize(128, 18) << 1.0 << QIcon::Normal   << true;
-    QTest::newRow("calculate, fitted")        << calculate << QSize(130, 20) << 1.0 << QIcon::Normal   << true;
-    QTest::newRow("calculate, disabled")      << calculate << QSize(130, 20) << 1.0 << QIcon::Disabled << true;
-    QTest::newRow("calculate, pixel ratio 2") << calculate << QSize(130, 20) << 2.0 << QIcon::Normal   << false;
-    QTest::newRow("close, other size")        << close     << QSize(64, 9)   << 1.0 << QIcon::Normal   << false;
+    QTest::newRow("close, own size")          << close     << closePictureSize     << 1.0 << QIcon::Normal   << true;
+    QTest::newRow("calculate, fitted")        << calculate << calculatePictureSize << 1.0 << QIcon::Normal   << true;
+    QTest::newRow("calculate, disabled")      << calculate << calculatePictureSize << 1.0 << QIcon::Disabled << true;
+    QTest::newRow("calculate, pixel ratio 2") << calculate << calculatePictureSize << 2.0 << QIcon::Normal   << false;
+    QTest::newRow("close, other size")        << close     << QSize(64, 9)         << 1.0 << QIcon::Normal   << false;
     // clang-format on
 }
 
@@ -698,6 +703,33 @@ void TestImageButton::renderingOrVectors() {
     picture.draw(painter, QRect(QPoint(), target), Qt::white);
     painter.end();
     QCOMPARE(device.pixel(transform.map(QRectF(QPoint(), target).center()).toPoint()), drawn);
+}
+
+// The first frame of the main window and of each view copies the build-time renderings of the
+// picture buttons' pictures: each asks for a size the build rendered it for.
+void TestImageButton::windowPicturesAreRendered() {
+    const QByteArray catalogue = "Ashen Sage,Herb,10,20,5,1,2,3,4,5,6,7\r\n";
+    CatalogueFolder folder(&catalogue);
+    TSystemDB db;
+    TMain main;
+    main.setSystemDB(db);
+    main.show(); // loads the catalogue
+    const QList<TOrvexImageButton *> faces = main.findChildren<TOrvexImageButton *>();
+    QCOMPARE(faces.size(), 3);
+    for (TOrvexImageButton *face : faces) {
+        QVERIFY2(face->Picture().hasRendering(), qPrintable(face->objectName()));
+        face->click(); // opens its view
+    }
+    int pictured = 0;
+    for (const SmoothButton *button : main.findChildren<SmoothButton *>()) {
+        if (button->picture().isNull())
+            continue;
+        const QString path = renderingPath(button->picture().name(), button->askedPictureSize());
+        QVERIFY2(!loadRendering(path).isNull(),
+                 qPrintable(button->objectName() + QStringLiteral(" asks for ") + path));
+        ++pictured;
+    }
+    QVERIFY(pictured >= 4); // a close button in each view and the calculator's buttons
 }
 
 void TestImageButton::mainWindowButtons_data() {

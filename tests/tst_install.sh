@@ -40,7 +40,8 @@ esac
 root=$work/root usr=$work/root/usr
 expected=(bin/tavrin share/applications/tavrin.desktop share/icons/hicolor/scalable/apps/tavrin.svg
           share/metainfo/example.tavrin.Tavrin.metainfo.xml share/tavrin/Herbs.csv
-          share/doc/tavrin/copyright share/doc/tavrin/changelog.gz share/man/man1/tavrin.1.gz)
+          share/doc/tavrin/copyright share/doc/tavrin/changelog.gz share/man/man1/tavrin.1.gz
+          share/mime/packages/tavrin.xml)
 for f in "${expected[@]}"; do [ -f "$usr/$f" ] || fail "missing /usr/$f"; done
 extra=$(cd "$root" && find . -type f | sed 's|^\./usr/||' | sort | comm -23 - <(printf '%s\n' "${expected[@]}" | sort))
 [ -z "$extra" ] || fail "unexpected files: $extra"
@@ -49,7 +50,8 @@ extra=$(cd "$root" && find . -type f | sed 's|^\./usr/||' | sort | comm -23 - <(
 desktop=$usr/share/applications/tavrin.desktop
 desktop-file-validate "$desktop" || fail "desktop entry not valid"
 grep -qx 'Exec=tavrin %f' "$desktop" || fail "desktop entry does not pass the file"
-grep -qx 'MimeType=text/csv;' "$desktop" || fail "desktop entry does not open CSV files"
+grep -qx 'MimeType=text/csv;application/x-tavrin-recipe;' "$desktop" ||
+    fail "desktop entry does not open CSV and recipe files"
 grep -qx 'Icon=tavrin' "$desktop" || fail "desktop entry icon"
 # A start from the menu reads Herbs.csv in the entry's folder: the sample, as installed.
 grep -qx "Path=$prefix/share/tavrin" "$desktop" || fail "desktop entry's folder: $(grep Path "$desktop")"
@@ -58,6 +60,14 @@ grep -q '^License: Expat' "$usr/share/doc/tavrin/copyright" || fail "copyright n
 zcat "$usr/share/doc/tavrin/changelog.gz" | head -1 | grep -q '^tavrin (' || fail "changelog"
 zcat "$usr/share/man/man1/tavrin.1.gz" | grep -q '^\.SH "EXIT STATUS"' || fail "manual page"
 grep -q '<svg' "$usr/share/icons/hicolor/scalable/apps/tavrin.svg" || fail "icon is not SVG"
+# The recipe type, as the desktop's MIME database reads it: by name and by content.
+mkdir -p "$work/mime/packages"
+cp "$usr/share/mime/packages/tavrin.xml" "$work/mime/packages/"
+update-mime-database "$work/mime" || fail "MIME type not read"
+grep -qx 'application/x-tavrin-recipe:\*\.tavrin' "$work/mime/globs" || fail "no *.tavrin glob"
+grep -qx 'application/x-tavrin-recipe text/plain' "$work/mime/subclasses" ||
+    fail "recipe type is not text"
+grep -q 'application/x-tavrin-recipe' "$work/mime/magic" || fail "no recipe magic"
 
 metainfo=$usr/share/metainfo/example.tavrin.Tavrin.metainfo.xml
 appstreamcli validate --no-net "$metainfo" || fail "AppStream file not valid"

@@ -547,7 +547,10 @@ void TestMain::menus() {
     TMain &main = program.main;
     QCOMPARE(entries(main.mnuMain), (QStringList{"&File\t", "&View\t", "&Help\t"}));
     QCOMPARE(entries(main.mnuFile),
-             (QStringList{"&Open Catalogue...\tCtrl+O", "&Reload\tF5", "-", "&Quit\tCtrl+Q"}));
+             (QStringList{"&Open Catalogue...\tCtrl+O", "&Reload\tF5", "-",
+                          "Open R&ecipe...\tCtrl+Shift+O", "&Save Recipe\tCtrl+S",
+                          "Save Recipe &As...\tCtrl+Shift+S", "&Paste Recipe\tCtrl+V", "-",
+                          "&Quit\tCtrl+Q"}));
     QCOMPARE(entries(main.mnuView), (QStringList{"&Recipe Stats\tAlt+1", "&Ingredients\tAlt+2",
                                                  "&Calculate\tAlt+3", "-", "C&lose View\tEsc"}));
     QCOMPARE(entries(main.mnuHelp), (QStringList{"&Keyboard Shortcuts\tF1", "&About Tavrin\t"}));

@@ -9,6 +9,7 @@
 #include "views/NearestIndex.h"
 #include "views/NearestModel.h"
 #include "views/NearestPanel.h"
+#include "views/fCalculate.h"
 #include "views/fRecipeStats.h"
 #include "views/search/FieldFilter.h"
 
@@ -19,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
@@ -52,6 +54,32 @@ const std::vector<Herb> herbs = {
 enum Item { OriginRoot = 1, NearFin, TwinFin, Cap, Pouch, FarRoot, EdgeMoss };
 
 using Hits = std::vector<NearestIndex::Hit>;
+
+// Types text into a list's search key by key, as a user would; into an editable list's emptied
+// text.
+void type(QComboBox *list, const QString &text) {
+    if (list->isEditable()) {
+        list->lineEdit()->clear();
+        QTest::keyClicks(list->lineEdit(), text);
+        return;
+    }
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, list, Qt::Key(c.toUpper().unicode()), QString(c),
+                            Qt::NoModifier);
+}
+
+// The names the list's search shows, past a lead item.
+QStringList searchResults(const QComboBox *list) {
+    const auto *view = list->findChild<QListView *>(QStringLiteral("search"));
+    QStringList texts;
+    if (!view)
+        return texts;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        texts << view->model()->index(row, 0).data().toString();
+    if (!texts.isEmpty() && texts.front() == QLatin1String("Not Used"))
+        texts.removeFirst();
+    return texts;
+}
 
 // Every record measured and sorted by distance, then table order.
 Hits bruteForce(const std::vector<THerbStruc> &points, PlanePoint at, std::size_t count,
@@ -87,6 +115,9 @@ private slots:
     void everyListInUse();
     void filterNarrowsTheList_data();
     void filterNarrowsTheList();
+    void listSearchConditions_data();
+    void listSearchConditions();
+    void listSearchReadsTheRecordsAsRead();
 
 private:
     NearestPanel *openAt(QPoint pixel);
@@ -147,6 +178,7 @@ void TestNearest::indexAgainstAFullSort_data() {
     QTest::newRow("on a line") << 2000 << 5000 << 0.0 << 60 << false;
     QTest::newRow("tall and thin") << 2000 << 5000 << 40.0 << 60 << true;
     QTest::newRow("all on one point") << 500 << 0 << 1.0 << 30 << false;
+    QTest::newRow("large: made in parts on several threads") << 200000 << 3000 << 1.0 << 50 << true;
     // clang-format on
 }
 
@@ -440,6 +472,51 @@ void TestNearest::filterNarrowsTheList() {
     panel->edFilter->clear();
     QCOMPARE(column(NearestModel::Name).size(), int(herbs.size()));
     QVERIFY(!panel->lblFilterError->isVisibleTo(panel));
+}
+
+void TestNearest::listSearchConditions_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("error");
+    const QStringList all{"Origin Root", "Near Fin", "Twin Fin", "Cap",
+                          "Pouch",       "Far Root", "Edge Moss"};
+    // clang-format off
+    QTest::newRow("plain text as before") << "root" << QStringList{"Origin Root", "Far Root"} << "";
+    QTest::newRow("type") << "type:fish" << QStringList{"Near Fin", "Twin Fin"} << "";
+    QTest::newRow("condition and name word") << "STR>=5 root" << QStringList{"Far Root"} << "";
+    QTest::newRow("two conditions") << "potency>=20 potency<50" << QStringList{"Near Fin", "Twin Fin", "Cap", "Edge Moss"} << "";
+    QTest::newRow("refused: filters nothing") << "potency<lots" << all
+        << "\"lots\" is not a number in \"potency<lots\"";
+    // clang-format on
+}
+
+// The conditions in the search of a recipe list and of a calculator list alike.
+void TestNearest::listSearchConditions() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    QFETCH(QString, error);
+    TCalculate calculator(*m_db);
+    for (QComboBox *list :
+         {m_view->cbBase[0], m_view->cbIngredient[13], calculator.cbIngredient2}) {
+        type(list, text);
+        QCOMPARE(searchResults(list), names);
+        QCOMPARE(list->findChild<QListView *>(QStringLiteral("search"))->toolTip(), error);
+        QTest::keyClick(list, Qt::Key_Escape);
+    }
+}
+
+// A later load of the shared table does not reach the lists: their search reads the records as
+// the view read them.
+void TestNearest::listSearchReadsTheRecordsAsRead() {
+    MemTable &table = m_db->tIngredients;
+    table.close();
+    table.open();
+    table.append();
+    table.fieldByName("HerbName").setString("Stranger");
+    table.fieldByName("HerbStr").setInteger(99);
+    table.post();
+    type(m_view->cbIngredient[0], QStringLiteral("str>8"));
+    QCOMPARE(searchResults(m_view->cbIngredient[0]), QStringList{"Far Root"});
 }
 
 QTEST_MAIN(TestNearest)

@@ -6,6 +6,8 @@
 //
 // Usage: tst_nowrite_driver FOLDER=EXPECT...; EXPECT is "ok" (no failure at start-up) or a text
 // the start-up failure must contain. Exits non-zero when an expectation is not met.
+// tst_nowrite_driver --save FOLDER PATH: starts in FOLDER, chooses a recipe and saves it as PATH
+// through Save As and its dialog, as a user does; exits non-zero when that fails.
 
 #include "app/fMain.h"
 #include "common/FailureHandler.h"
@@ -18,9 +20,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -168,10 +173,54 @@ bool session(const QString &folder, const QString &expect, Counts &counts) {
     return expected;
 }
 
+// One run that saves a recipe as path; whether the file holds it.
+bool saveSession(const QString &folder, const QString &path) {
+    QStringList failures;
+    const FailureHandler previous = setFailureHandler([&failures](const std::string &message) {
+        failures.append(QString::fromStdString(message));
+    });
+    QDir::setCurrent(folder);
+    bool saved = false;
+    {
+        TMain Main;
+        TSystemDB SystemDB;
+        Main.setSystemDB(SystemDB);
+        Main.show();
+        settle();
+        clickImageButton(Main, "bRecipeStats");
+        if (TForm *view = Main.view(QStringLiteral("RecipeStats")))
+            for (QComboBox *list : view->findChildren<QComboBox *>())
+                list->setCurrentIndex(std::min(1, list->count() - 1));
+        // The dialog is answered as a user types the name.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&path] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+                static_cast<QDialog *>(dialog)->accept();
+            }
+        });
+        answer.start(10);
+        Main.actSaveRecipeAs->trigger();
+        QFile file(path);
+        saved = Main.recipePath() == path && file.open(QIODevice::ReadOnly) &&
+                file.readAll().startsWith("Tavrin recipe 1\nbase 1: 1 ");
+    }
+    for (const QString &f : failures)
+        std::printf("  %s\n", qPrintable(f.left(200)));
+    setFailureHandler(previous);
+    return saved && failures.isEmpty();
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--save")) {
+        const bool saved = saveSession(args[2], args[3]);
+        std::printf(saved ? "saved %s\n" : "could not save %s\n", qPrintable(args[3]));
+        return saved ? 0 : 1;
+    }
     Counts counts;
     bool ok = argc > 1;
     for (const QString &arg : QApplication::arguments().mid(1)) {

@@ -5,6 +5,7 @@
 #include "data/dSystemDB.h"
 #include "views/SurveyOpening.h"
 #include "views/SurveyPlot.h"
+#include "views/SurveyRows.h"
 #include "views/fCalculate.h"
 #include "views/fSurvey.h"
 #include "widgets/Controls.h"
@@ -96,6 +97,8 @@ private slots:
     void typedRowsGiveAnswer();
     void badInput_data();
     void badInput();
+    void numbers_data();
+    void numbers();
     void catalogueRows();
     void rowsByKeyboard();
     void rowsByMouse();
@@ -133,6 +136,8 @@ void TestSurvey::badInput_data() {
     QTest::newRow("letters for X") << int(TSurvey::ColX) << "1O" << "X is not a number";
     QTest::newRow("empty Y") << int(TSurvey::ColY) << "" << "Y is empty";
     QTest::newRow("negative distance") << int(TSurvey::ColDistance) << "-5" << "Distance is negative";
+    QTest::newRow("X too large") << int(TSurvey::ColX) << "-2e12" << "X is beyond 1e12 in size";
+    QTest::newRow("distance too large") << int(TSurvey::ColDistance) << "1e300" << "Distance is beyond 1e12 in size";
     QTest::newRow("same point as row 1") << int(TSurvey::ColY) << "0" << "Same point as row 1";
     QTest::newRow("unknown ingredient") << int(TSurvey::ColIngredient) << "Nowhere Weed" << "No ingredient of that name";
     // clang-format on
@@ -163,6 +168,37 @@ void TestSurvey::badInput() {
     f.type(2, TSurvey::ColIngredient, QString());
     f.typeRow(2, "0", "8", "5");
     QCOMPARE(f.survey->lblAnswer->text(), "X: 3.00   Y: 4.00   Misfit (RMS): 0.00");
+}
+
+void TestSurvey::numbers_data() {
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value"); // NaN: not a number
+    const double no = std::numeric_limits<double>::quiet_NaN();
+    // clang-format off
+    QTest::newRow("point") << false << "1.5" << 1.5;
+    QTest::newRow("spaces around") << false << "  -2e3 " << -2000.0;
+    QTest::newRow("thousands separator") << false << "1,500" << no;
+    QTest::newRow("German comma") << true << "1,5" << 1.5;
+    QTest::newRow("point in German") << true << "1.5" << 1.5;
+    QTest::newRow("two points") << false << "1.2.3" << no;
+    QTest::newRow("infinity") << false << "inf" << no;
+    QTest::newRow("overflow") << false << "1e999" << no;
+    QTest::newRow("empty") << false << " " << no;
+    // clang-format on
+}
+
+void TestSurvey::numbers() {
+    QFETCH(bool, german);
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    const LocaleScope locale(german ? QLocale(QLocale::German, QLocale::Germany)
+                                    : LocaleScope::english());
+    const std::optional<double> read = surveyNumber(text);
+    if (std::isnan(value))
+        QVERIFY(!read);
+    else
+        QCOMPARE(read, std::optional(value));
 }
 
 void TestSurvey::catalogueRows() {

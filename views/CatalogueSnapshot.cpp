@@ -42,6 +42,7 @@ std::optional<CatalogueSnapshot> readInPlace(MemTable &table) {
 void readCatalogue(MemTable &table, HerbNameModel &names, ReadOrder order,
                    HerbPositions &positions) {
     table.first();
+    names.setRecords({table.snapshot(), table.fieldDefs()});
     if (std::optional<CatalogueSnapshot> in = readInPlace(table)) {
         positions = std::move(in->positions);
         names.setTextLimit(in->nameLimit);

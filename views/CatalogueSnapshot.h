@@ -6,11 +6,13 @@
 // snapshot of the table's rows instead of copying them, and the walk's end is where it leaves
 // the cursor: past the last record. Otherwise the view walks the table itself.
 
+#include "data/FieldType.h"
 #include "views/HerbPositions.h"
 
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class HerbNameModel;
 class MemTable;
@@ -23,6 +25,13 @@ struct CatalogueSnapshot {
     HerbPositions positions;
 };
 
+// The records a view's names belong to, as the table held them when the view read it: a snapshot
+// of its rows with the field definitions they were laid out for. Searches read their fields.
+struct CatalogueRecords {
+    std::shared_ptr<const RowStore> rows;
+    std::vector<FieldDef> defs;
+};
+
 // The table must be open, its cursor on the first record.
 std::optional<CatalogueSnapshot> readInPlace(MemTable &table);
 
@@ -32,7 +41,7 @@ enum class ReadOrder { PositionFirst, NameFirst };
 
 // Walks table from its first record: appends every name to names (after any lead item it has)
 // and sets positions to every position, in place where readInPlace allows, otherwise read by
-// read in order. A failing read reaches the caller, with the names and positions read before it
-// kept.
+// read in order; names keep the table's records. A failing read reaches the caller, with the
+// names and positions read before it kept.
 void readCatalogue(MemTable &table, HerbNameModel &names, ReadOrder order,
                    HerbPositions &positions);

@@ -3,6 +3,7 @@
 #include "views/CatalogueText.h"
 #include "views/FieldIndex.h"
 #include "views/HerbListOrder.h"
+#include "views/search/NameFold.h"
 
 #include "common/FailureHandler.h"
 #include "data/MemTable.h"
@@ -114,6 +115,25 @@ QVariant HerbListModel::data(const QModelIndex &index, int role) const {
         }
     });
     return value;
+}
+
+int HerbListModel::firstRowStartingWith(const QString &typed) const {
+    const std::string needle = foldForSearch(typed);
+    const int field = m_fields[Name];
+    if (needle.empty() || field < 0)
+        return -1;
+    const std::size_t cut = textCapacity(m_table.fieldDefs()[static_cast<std::size_t>(field)]);
+    const int rows = rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const std::string name = m_table.field(field).asString(record(row));
+        // An ASCII name is folded as it is compared, without decoding it.
+        if (isAscii(name)
+                ? name.size() >= needle.size() &&
+                      containsAsciiFolded(std::string_view(name).substr(0, needle.size()), needle)
+                : foldCatalogueName(name, cut).starts_with(needle))
+            return row;
+    }
+    return -1;
 }
 
 QString HerbListModel::shown(std::size_t record, int column) const {

@@ -49,6 +49,9 @@ public:
     int row(std::size_t record) const;
     // The shown texts of a row, separated by tabs.
     QString rowText(int row) const;
+    // The first row, in the shown order, whose name starts with typed, ignoring case and accents
+    // as the lists' search does (NameFold.h); -1 when there is none.
+    int firstRowStartingWith(const QString &typed) const;
 
     Column sortColumn() const { return m_sortColumn; }
     Order order() const { return m_order; }

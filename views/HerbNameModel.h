@@ -7,6 +7,8 @@
 // the name its store already holds next only counts it, so a second view adds no copy of the
 // names. A name that differs from the store's gives the model a store of its own.
 
+#include "views/CatalogueSnapshot.h"
+
 #include <QAbstractListModel>
 
 #include <cstddef>
@@ -47,6 +49,11 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
+    // The records the names belong to, name n (after the lead item) record n, for searches on
+    // their fields; no rows when the model was not filled from a table.
+    void setRecords(CatalogueRecords records) { m_records = std::move(records); }
+    const CatalogueRecords &records() const { return m_records; }
+
     // Bytes held for the items, the shared store counted in full.
     std::size_t memoryUsage() const;
 
@@ -70,4 +77,5 @@ private:
     bool m_hasLead = false;
     std::size_t m_limit = std::string_view::npos;
     bool m_filling = false;
+    CatalogueRecords m_records;
 };

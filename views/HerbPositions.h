@@ -18,6 +18,7 @@ class RowStore;
 struct THerbStruc {
     double X = 0.0;
     double Y = 0.0;
+    friend bool operator==(const THerbStruc &, const THerbStruc &) = default;
 };
 
 class HerbPositions {

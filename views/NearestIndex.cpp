@@ -3,14 +3,49 @@
 #include "views/RecipeModel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <exception>
 #include <queue>
+#include <thread>
 
 namespace {
 
 // Records per cell on average, and the most cells along a side.
-constexpr double PerCell = 2.0;
+constexpr double PerCell = 8.0;
 constexpr int MaxCells = 4096;
+
+// Below this many records the index is made on the calling thread alone.
+constexpr std::size_t ChunkSize = 1 << 16;
+
+std::size_t chunkCount(std::size_t n) {
+    const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    return std::clamp<std::size_t>(n / ChunkSize, 1, threads);
+}
+
+// Runs fn(chunk, begin, end) over chunks equal parts of [0, n), the first on the calling thread
+// and each other on a thread of its own, and waits for all of them; the first failure of a part
+// reaches the caller.
+template <typename Fn> void inChunks(std::size_t n, std::size_t chunks, const Fn &fn) {
+    std::vector<std::exception_ptr> failures(chunks);
+    const auto part = [&](std::size_t c) {
+        try {
+            fn(c, n * c / chunks, n * (c + 1) / chunks);
+        } catch (...) {
+            failures[c] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t c = 1; c < chunks; ++c)
+        threads.emplace_back(part, c);
+    part(0);
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const std::exception_ptr &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
 
 struct Farther {
     bool operator()(const NearestIndex::Hit &a, const NearestIndex::Hit &b) const {
@@ -24,21 +59,33 @@ NearestIndex::NearestIndex(const HerbPositions &positions) {
     const std::size_t n = positions.size();
     m_x.resize(n);
     m_y.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const THerbStruc p = positions[i];
-        m_x[i] = p.X;
-        m_y[i] = p.Y;
-    }
-    if (n == 0) {
-        m_start = {0, 0};
+    m_start = {0, 0};
+    if (n == 0)
         return;
+    const std::size_t chunks = chunkCount(n);
+    // Read, each chunk finding its own bounds.
+    std::vector<std::array<double, 4>> bounds(chunks);
+    inChunks(n, chunks, [&](std::size_t c, std::size_t begin, std::size_t end) {
+        std::array<double, 4> b = {INFINITY, -INFINITY, INFINITY, -INFINITY};
+        for (std::size_t i = begin; i < end; ++i) {
+            const THerbStruc p = positions[i];
+            m_x[i] = p.X;
+            m_y[i] = p.Y;
+            b = {std::min(b[0], p.X), std::max(b[1], p.X), std::min(b[2], p.Y),
+                 std::max(b[3], p.Y)};
+        }
+        bounds[c] = b;
+    });
+    double right = -INFINITY, top = -INFINITY;
+    m_left = m_bottom = INFINITY;
+    for (const std::array<double, 4> &b : bounds) {
+        m_left = std::min(m_left, b[0]);
+        right = std::max(right, b[1]);
+        m_bottom = std::min(m_bottom, b[2]);
+        top = std::max(top, b[3]);
     }
-    const auto [left, right] = std::minmax_element(m_x.begin(), m_x.end());
-    const auto [bottom, top] = std::minmax_element(m_y.begin(), m_y.end());
-    m_left = *left;
-    m_bottom = *bottom;
-    m_width = *right - *left;
-    m_height = *top - *bottom;
+    m_width = right - m_left;
+    m_height = top - m_bottom;
     const double w = std::max(m_width, 1.0), h = std::max(m_height, 1.0);
     const double side = std::sqrt(w * h * PerCell / static_cast<double>(n));
     m_columns = static_cast<int>(std::clamp(std::ceil(w / side), 1.0, double(MaxCells)));
@@ -46,20 +93,36 @@ NearestIndex::NearestIndex(const HerbPositions &positions) {
     m_cellWidth = w / m_columns;
     m_cellHeight = h / m_rows;
 
-    // A counting sort of the records by cell.
+    // A counting sort of the records by cell: each chunk counts its records per cell, then
+    // places them from where the chunks before it in that cell end.
     const std::size_t cells = std::size_t(m_columns) * std::size_t(m_rows);
-    std::vector<int> cellOf(n);
+    std::vector<std::uint32_t> cellOf(n);
+    std::vector<std::vector<std::uint32_t>> counts(chunks);
+    inChunks(n, chunks, [&](std::size_t c, std::size_t begin, std::size_t end) {
+        std::vector<std::uint32_t> &count = counts[c];
+        count.assign(cells, 0);
+        for (std::size_t i = begin; i < end; ++i) {
+            cellOf[i] = static_cast<std::uint32_t>(row(m_y[i]) * m_columns + column(m_x[i]));
+            ++count[cellOf[i]];
+        }
+    });
     m_start.assign(cells + 1, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        cellOf[i] = row(m_y[i]) * m_columns + column(m_x[i]);
-        ++m_start[std::size_t(cellOf[i]) + 1];
+    std::size_t placed = 0;
+    for (std::size_t cell = 0; cell < cells; ++cell) {
+        m_start[cell] = placed;
+        for (std::vector<std::uint32_t> &count : counts) {
+            const std::uint32_t here = count[cell];
+            count[cell] = static_cast<std::uint32_t>(placed);
+            placed += here;
+        }
     }
-    for (std::size_t c = 0; c < cells; ++c)
-        m_start[c + 1] += m_start[c];
-    std::vector<std::size_t> next(m_start.begin(), m_start.end() - 1);
+    m_start[cells] = placed;
     m_order.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        m_order[next[std::size_t(cellOf[i])]++] = static_cast<int>(i);
+    inChunks(n, chunks, [&](std::size_t c, std::size_t begin, std::size_t end) {
+        std::vector<std::uint32_t> &next = counts[c];
+        for (std::size_t i = begin; i < end; ++i)
+            m_order[next[cellOf[i]]++] = static_cast<int>(i);
+    });
 }
 
 double NearestIndex::span() const {

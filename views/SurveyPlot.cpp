@@ -58,6 +58,8 @@ void SurveyPlot::showWhole() {
         take(m_fit->point.X, m_fit->point.Y, 0);
         if (m_fit->mirror)
             take(m_fit->mirror->X, m_fit->mirror->Y, 0);
+        if (m_fit->outlier)
+            take(m_fit->outlier->pointWithout.X, m_fit->outlier->pointWithout.Y, 0);
     }
     m_mapping = PlotMapping();
     m_mapping.size = side();
@@ -122,6 +124,13 @@ void SurveyPlot::paintEvent(QPaintEvent *) {
     };
     if (m_fit->mirror)
         cross(at(m_fit->mirror->X, m_fit->mirror->Y), true);
+    if (m_fit->outlier) {
+        painter.save();
+        painter.setPen(QPen(QColor(0, 150, 0), 2));
+        painter.drawEllipse(at(m_fit->outlier->pointWithout.X, m_fit->outlier->pointWithout.Y), 5,
+                            5);
+        painter.restore();
+    }
     cross(at(m_fit->point.X, m_fit->point.Y), false);
 }
 

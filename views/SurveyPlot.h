@@ -2,9 +2,10 @@
 
 // SurveyPlot: the survey tool's small plot. It draws each good reference as a numbered square
 // with its circle, the answer as a cross (and the other candidate, where the references lie near
-// one line, as a hollow one), and a probably misread row's circle dashed in red. Each new fit is
-// shown whole; the wheel and the + and - keys zoom about the pointer or the centre, dragging
-// pans, and Home or a double click shows the whole again.
+// one line, as a hollow ring), and a probably misread row's circle dashed in red, with a green
+// ring where the answer lies without it. Each new fit is shown whole; the wheel and the + and -
+// keys zoom about the pointer or the centre, dragging pans, and Home or a double click shows the
+// whole again.
 
 #include "views/PlotMapping.h"
 #include "views/SurveyFit.h"

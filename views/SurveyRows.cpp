@@ -33,6 +33,10 @@ std::optional<double> surveyNumber(const QString &text) {
 
 namespace {
 
+QString tooLarge(const char *column) {
+    return QStringLiteral("%1 is beyond 1e12 in size").arg(QLatin1String(column));
+}
+
 // The first fault among a row's cells, in the order of the columns; empty when they read.
 QString cellNote(const SurveyRowText &row, bool named, bool known) {
     if (!named && row.x.trimmed().isEmpty() && row.y.trimmed().isEmpty() &&
@@ -48,8 +52,11 @@ QString cellNote(const SurveyRowText &row, bool named, bool known) {
         for (const auto &cell : cells) {
             if (cell.text.trimmed().isEmpty())
                 return QStringLiteral("%1 is empty").arg(QLatin1String(cell.column));
-            if (!surveyNumber(cell.text))
+            const std::optional<double> v = surveyNumber(cell.text);
+            if (!v)
                 return QStringLiteral("%1 is not a number").arg(QLatin1String(cell.column));
+            if (std::abs(*v) > SurveyLimit)
+                return tooLarge(cell.column);
         }
     }
     if (row.distance.trimmed().isEmpty())
@@ -59,6 +66,8 @@ QString cellNote(const SurveyRowText &row, bool named, bool known) {
         return QStringLiteral("Distance is not a number");
     if (*r < 0)
         return QStringLiteral("Distance is negative");
+    if (*r > SurveyLimit)
+        return tooLarge("Distance");
     return {};
 }
 

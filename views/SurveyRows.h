@@ -12,6 +12,9 @@
 #include <optional>
 #include <vector>
 
+// The largest coordinate or distance a row takes, as the plots' plane reaches.
+constexpr double SurveyLimit = 1e12; // the notes name it as "1e12"
+
 struct SurveyRowText {
     QString ingredient; // empty for a typed point
     QString x, y, distance;

@@ -1,5 +1,6 @@
 #include "View.h"
 
+#include "resources/PictureSizes.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
@@ -43,7 +44,7 @@ TView::TView(const Frame &frame, QWidget *parent)
 void TView::addCloseButton() {
     bClose = place<SmoothButton>(LMDPanelFill6, "bClose", QRect(25, 652, 170, 32));
     bClose->setColors(QColor(48, 101, 90), QColor(64, 128, 128));
-    bClose->setPicture(renderedIcon(QStringLiteral(":/images/close.svg")), QSize(128, 18));
+    bClose->setPicture(renderedIcon(QStringLiteral(":/images/close.svg")), closePictureSize);
     bClose->setCaption(QStringLiteral("Load"));
     bClose->setAccessibleName(QStringLiteral("Close"));
     connectHandler(bClose, &SmoothButton::clicked, this, [this] { bCloseClick(); });

@@ -1,6 +1,7 @@
 #include "fCalculate.h"
 
 #include "data/dSystemDB.h"
+#include "resources/PictureSizes.h"
 #include "views/Calculator.h"
 #include "views/CatalogueSnapshot.h"
 #include "views/CatalogueText.h"
@@ -65,7 +66,7 @@ Bevel *bevelBox(QWidget *parent, const char *name, QRect box) {
 SmoothButton *toolButton(QWidget *parent, const char *name, QPoint at, const QIcon &picture) {
     auto *b = TForm::place<SmoothButton>(parent, name, QRect(at, QSize(130, 23)));
     b->setColors(QColor(48, 101, 90), Silver);
-    b->setPicture(picture, QSize(180, 20));
+    b->setPicture(picture, calculatePictureSize);
     b->setCaption(QStringLiteral("Load"));
     b->setAccessibleName(QStringLiteral("Calculate"));
     return b;

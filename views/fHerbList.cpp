@@ -18,6 +18,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -133,6 +134,7 @@ THerbList::THerbList(TSystemDB &db, QWidget *parent)
                    {604, "SPD"},     {652, "CON"}, {700, "FOC"},   {748, "PER"}};
     for (std::size_t i = 0; i < headings.size(); ++i) {
         headings[i] = skyLabel(Shader17, {columns[i].x, 124}, columns[i].text, 16);
+        headings[i]->setAccessibleName(QLatin1String(columns[i].text)); // also when marked
         headings[i]->installEventFilter(this); // a click sorts by the column
     }
 
@@ -148,7 +150,8 @@ THerbList::THerbList(TSystemDB &db, QWidget *parent)
     DataSource1->setTypePictures(
         {imgHerb->pixmap(), imgFish->pixmap(), imgMushroom->pixmap(), imgOther->pixmap()});
     DBCtrlGrid1->setModel(DataSource1);
-    DBCtrlGrid1->setSearchColumn(HerbListModel::Name);
+    DBCtrlGrid1->setRowFinder(
+        [this](const QString &typed) { return DataSource1->firstRowStartingWith(typed); });
     connectHandler(DBCtrlGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                    [this] { DBCtrlGrid1CurrentChanged(); });
 
@@ -158,6 +161,7 @@ THerbList::THerbList(TSystemDB &db, QWidget *parent)
     DBCtrlGrid1->addAction(copyAction);
     DBCtrlGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
     connectHandler(copyAction, &QAction::triggered, this, [this] { copyClick(); });
+    addSortMenu();
 
     addCloseButton();
 
@@ -214,8 +218,51 @@ bool THerbList::eventFilter(QObject *watched, QEvent *event) {
 // The current record stays current, and in sight, in the new order.
 void THerbList::headingClick(int column) {
     DataSource1->headingClicked(static_cast<HerbListModel::Column>(column));
+    showSortMark();
     if (DBCtrlGrid1->currentIndex().isValid())
         DBCtrlGrid1->scrollTo(DBCtrlGrid1->currentIndex());
+}
+
+void THerbList::addSortMenu() {
+    sortMenu = new QMenu(QStringLiteral("Sort By"), this);
+    sortMenu->setObjectName(QStringLiteral("mnuSort"));
+    for (std::size_t i = 0; i < sortActions.size(); ++i) {
+        sortActions[i] = sortMenu->addAction(headings[i]->accessibleName());
+        sortActions[i]->setCheckable(true);
+        connectHandler(sortActions[i], &QAction::triggered, this,
+                       [this, i] { headingClick(int(i)); });
+    }
+    sortMenu->addSeparator();
+    fileOrderAction = sortMenu->addAction(QStringLiteral("File Order"));
+    connectHandler(fileOrderAction, &QAction::triggered, this, [this] {
+        DataSource1->sortBy(DataSource1->sortColumn(), HerbListModel::Order::File);
+        showSortMark();
+    });
+    DBCtrlGrid1->addAction(sortMenu->menuAction());
+}
+
+void THerbList::showSortMark() {
+    const HerbListModel::Order order = DataSource1->order();
+    const bool up = order == HerbListModel::Order::Ascending;
+    const QString arrow = up ? QStringLiteral("\u25B2") : QStringLiteral("\u25BC");
+    for (std::size_t i = 0; i < headings.size(); ++i) {
+        QLabel *heading = headings[i];
+        const QString name = heading->accessibleName();
+        const bool sorted =
+            order != HerbListModel::Order::File && int(i) == int(DataSource1->sortColumn());
+        // A small arrow after the name, so that it stays clear of the next heading.
+        heading->setText(sorted ? QStringLiteral("%1<span style=\"font-size:%2px\">%3</span>")
+                                      .arg(name.toHtmlEscaped())
+                                      .arg(heading->font().pixelSize() * 3 / 4)
+                                      .arg(arrow)
+                                : name);
+        heading->setAccessibleDescription(
+            sorted ? (up ? QStringLiteral("sorted ascending") : QStringLiteral("sorted descending"))
+                   : QString());
+        heading->resize(heading->sizeHint().width(), heading->height());
+        sortActions[i]->setChecked(sorted);
+        sortActions[i]->setText(sorted ? name + u' ' + arrow : name);
+    }
 }
 
 void THerbList::copyClick() {

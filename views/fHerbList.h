@@ -4,7 +4,8 @@
 // into the view's own table (never the shared one) and fills the rounded positions RoundX and
 // RoundY; the grid draws the visible records through the DataSource1 model, which also picks
 // each row's type picture from the legend's. A click on a column heading sorts the rows by that
-// column; "Copy" puts the current row on the clipboard. Closing only hides the view: the table,
+// column, as does its entry in the context menu, and the heading shows the direction; "Copy"
+// puts the current row on the clipboard. Closing only hides the view: the table,
 // the current record, the order and the scroll position stay for the next showing.
 
 #include "data/MemTable.h"
@@ -17,6 +18,7 @@ class CtrlGrid;
 class HerbListModel;
 class QAction;
 class QLabel;
+class QMenu;
 class TSystemDB;
 
 class THerbList : public TView {
@@ -36,6 +38,11 @@ public:
     CtrlGrid *DBCtrlGrid1;
     QLabel *imgType; // the type cell of the grid's template panel
     QAction *copyAction;
+    // The context menu's sorting, for the keyboard: one entry per column heading, then the file's
+    // order; the sorted column's entry is checked and shows the direction.
+    QMenu *sortMenu;
+    std::array<QAction *, 12> sortActions;
+    QAction *fileOrderAction;
 
 protected:
     // Clicks on the column headings.
@@ -44,6 +51,9 @@ protected:
 private:
     void FormCreate();
     void headingClick(int column);
+    void addSortMenu();
+    // The sorted column's heading and menu entry show the direction; the others none.
+    void showSortMark();
     void copyClick();
     // The grid's current row follows the table's cursor and the other way round.
     void showCursorRecord();

@@ -7,6 +7,7 @@
 #include "views/PlotCanvas.h"
 #include "views/PlotHover.h"
 #include "views/RecipeCopy.h"
+#include "views/RecipeRestore.h"
 #include "views/search/CatalogueList.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
@@ -223,7 +224,40 @@ void TRecipeStats::copyRecipe() {
     auto contents = std::make_unique<QMimeData>();
     contents->setText(
         recipeTable(recipe(), recipeTotals(m_db.tIngredients, choices(cbIngredient))));
+    contents->setData(QLatin1String(RecipeMimeType), recipeText(recipeEntries()));
     // The plot as it shows, with the axes over it.
     contents->setImageData(Shader17->grab(imgPlot->geometry()).toImage());
     QGuiApplication::clipboard()->setMimeData(contents.release());
+}
+
+std::vector<RecipeEntry> TRecipeStats::recipeEntries() const {
+    std::vector<RecipeEntry> entries;
+    const auto add = [&](RecipeList kind, std::span<QComboBox *const> lists) {
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            const QComboBox *list = lists[i];
+            const int item = list->model() == m_names ? list->currentIndex() : -1;
+            if (item <= 0)
+                continue;
+            const auto position = static_cast<std::size_t>(item);
+            entries.push_back(
+                {kind, static_cast<int>(i + 1), position, list->currentText(),
+                 position <= HerbPos.size() ? std::optional(HerbPos[position - 1]) : std::nullopt});
+        }
+    };
+    add(RecipeList::Base, cbBase);
+    add(RecipeList::Ingredient, cbIngredient);
+    return entries;
+}
+
+std::vector<RecipeEntry> TRecipeStats::restoreRecipe(std::span<const RecipeEntry> entries) {
+    RestoredRecipe restored = ::restoreRecipe(entries, *m_names, HerbPos);
+    // Each selection raises the lists' click handler, as a choice by hand does.
+    const auto select = [this](std::span<QComboBox *const> lists, std::span<const int> items) {
+        for (std::size_t i = 0; i < lists.size(); ++i)
+            if (lists[i]->model() == m_names)
+                lists[i]->setCurrentIndex(items[i]);
+    };
+    select(cbBase, restored.bases);
+    select(cbIngredient, restored.ingredients);
+    return std::move(restored.missing);
 }

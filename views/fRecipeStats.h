@@ -6,14 +6,17 @@
 // change of a list's selection runs RecalcRecipe: it reads the 21 selections, gathers the chosen
 // bases and ingredients, binds each ingredient to its nearest base (RecipeModel.h), repaints the
 // plot and colours the swatches. Moving the pointer over the plot gathers and binds the same way to
-// tell what lies under it (PlotHover.h); Copy puts the recipe as a table (RecipeCopy.h) and the
-// plot's picture on the clipboard. The plot shows the plane under a mapping (PlotMapping.h) that
-// the wheel, drags and the plot's keys and menu zoom and pan; every redraw, hover text and ruler
-// (PlotRuler.h) goes through it, and the axis lines move to where the plane's origin shows.
+// tell what lies under it (PlotHover.h); Copy puts the recipe as a table (RecipeCopy.h), as a
+// recipe text (RecipeFormat.h) and the plot's picture on the clipboard. The plot shows the plane
+// under a mapping (PlotMapping.h) that the wheel, drags and the plot's keys and menu zoom and pan;
+// every redraw, hover text and ruler (PlotRuler.h) goes through it, and the axis lines move to
+// where the plane's origin shows. A recipe is restored into the lists by name (RecipeRestore.h),
+// as if the user chose each entry.
 
 #include "views/HerbNameModel.h"
 #include "views/PlotImage.h"
 #include "views/PlotRuler.h"
+#include "views/RecipeFormat.h"
 #include "views/RecipeModel.h"
 #include "views/View.h"
 
@@ -40,6 +43,13 @@ public:
         return ::GetDistance(X1, Y1, X2, Y2);
     }
     const HerbNameModel &names() const { return *m_names; }
+
+    // The used slots as the lists choose them now, bases first, each in slot order, with the
+    // plane points of their entries.
+    std::vector<RecipeEntry> recipeEntries() const;
+    // Selects what entries choose in every list, "Not Used" in the others; returns the entries
+    // whose names the catalogue does not hold.
+    std::vector<RecipeEntry> restoreRecipe(std::span<const RecipeEntry> entries);
 
     QLabel *Label22;
     QLabel *Label21;

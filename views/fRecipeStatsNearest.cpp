@@ -83,8 +83,7 @@ void TRecipeStats::nearestFilterChanged(const QString &text) {
         m_nearest->setQuery(m_nearest->point(), recipe());
         return;
     }
-    auto kept = std::make_shared<const std::vector<bool>>(
-        filteredRecords(filter, m_db.tIngredients, *m_names));
+    auto kept = std::make_shared<const std::vector<bool>>(filteredRecords(filter, *m_names));
     m_nearest->setQuery(m_nearest->point(), recipe(), [kept](int record) {
         return static_cast<std::size_t>(record) < kept->size() &&
                (*kept)[static_cast<std::size_t>(record)];

@@ -149,7 +149,7 @@ void SmoothButton::paintEvent(QPaintEvent *) {
         p.setBrush(face);
         p.setPen(QPen(m_bevel, 1));
         p.drawRoundedRect(r, 4, 4);
-        const QSize size = m_pictureSize.boundedTo(rect().size());
+        const QSize size = askedPictureSize();
         const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2),
                            size);
         if (!m_picture.isNull()) {

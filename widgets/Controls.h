@@ -85,6 +85,9 @@ public:
     explicit SmoothButton(QWidget *parent = nullptr);
     void setColors(const QColor &face, const QColor &bevel);
     void setPicture(const QIcon &picture, QSize size);
+    const QIcon &picture() const { return m_picture; }
+    // The size the picture is asked for at pixel ratio 1: the one given, within the button.
+    QSize askedPictureSize() const { return m_pictureSize.boundedTo(size()); }
     void setCaption(const QString &caption) { m_caption = caption; }
     QString caption() const { return m_caption; }
     QSize sizeHint() const override { return {130, 23}; }

@@ -94,13 +94,12 @@ void CtrlGrid::keyboardSearch(const QString &search) {
         !m_typing.isValid() || m_typing.elapsed() > QApplication::keyboardInputInterval();
     m_typing.start();
     m_typed = paused ? search : m_typed + search;
-    if (!model() || m_typed.isEmpty())
+    if (!model() || m_typed.isEmpty() || !m_rowFinder)
         return;
-    const QModelIndexList found = model()->match(model()->index(0, m_searchColumn, rootIndex()),
-                                                 Qt::DisplayRole, m_typed, 1, Qt::MatchStartsWith);
-    if (found.isEmpty())
+    const int found = m_rowFinder(m_typed);
+    if (found < 0 || found >= rowCount())
         return;
-    const QModelIndex row = found.first().siblingAtColumn(modelColumn());
+    const QModelIndex row = rowIndex(found);
     setCurrentIndex(row);
     scrollTo(row);
 }
@@ -176,6 +175,11 @@ void CtrlGrid::drawPanel(QPainter &painter, QPoint origin, const QModelIndex &in
                          index.siblingAtColumn(text.column).data().toString());
     for (const QRect &separator : m_template.separators)
         painter.fillRect(separator.translated(origin), m_template.separatorColor);
+    if (current && hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(panel.adjusted(2, 2, -3, -3));
+    }
     painter.restore();
 }
 
@@ -256,6 +260,8 @@ void CtrlGrid::scrollTo(const QModelIndex &index, ScrollHint hint) {
 void CtrlGrid::doItemsLayout() {
     QEvent request(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(this, &request);
+    // Past QListView's, whose item layout asks every row for its size: a catalogue of any length
+    // opens as fast as a short one, and only the shown rows are read.
     QAbstractItemView::doItemsLayout();
 }
 
@@ -273,9 +279,12 @@ void CtrlGrid::updateGeometries() {
         bar->setPageStep(page);
         bar->setRange(0, std::max(0, rows - page));
     }
+    // Past QListView's, which would set the ranges again from the item layout that never runs.
     QAbstractItemView::updateGeometries();
 }
 
+// Past QListView's, which turns a step into pixels through the item layout that never runs: here
+// a step is a row.
 void CtrlGrid::scrollContentsBy(int dx, int dy) {
     QAbstractItemView::scrollContentsBy(
         dx, int(std::clamp<qint64>(qint64(dy) * rowHeight(), -viewport()->height(),
@@ -325,7 +334,18 @@ QModelIndex CtrlGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
     return rowIndex(int(std::clamp<qint64>(row, 0, rows - 1)));
 }
 
-// A screen reader hears which row the focus moved to.
+void CtrlGrid::focusInEvent(QFocusEvent *event) {
+    QListView::focusInEvent(event);
+    viewport()->update();
+}
+
+void CtrlGrid::focusOutEvent(QFocusEvent *event) {
+    QListView::focusOutEvent(event);
+    viewport()->update();
+}
+
+// A screen reader hears which row the focus moved to. QListView's own event would name the row by
+// its place in the item layout that never runs, so its handler is passed over.
 void CtrlGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
     if (QAccessible::isActive() && current.isValid() && hasFocus()) {
         QAccessibleEvent event(this, QAccessible::Focus);

@@ -20,6 +20,7 @@
 #include <QListView>
 #include <QRect>
 
+#include <functional>
 #include <vector>
 
 // A text of the template: where it stands in the panel, which model column it shows, how.
@@ -59,8 +60,10 @@ public:
     QString emptyText() const { return m_emptyText; }
     void setEmptyText(const QString &text);
 
-    int searchColumn() const { return m_searchColumn; }
-    void setSearchColumn(int column) { m_searchColumn = column; }
+    // Typing jumps to the row this gives for what was typed since the last pause (-1: none).
+    void setRowFinder(std::function<int(const QString &typed)> finder) {
+        m_rowFinder = std::move(finder);
+    }
     void keyboardSearch(const QString &search) override;
 
     // Draws the panel of the given row with its top left corner at origin.
@@ -78,6 +81,9 @@ protected:
     int verticalOffset() const override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    // The current panel carries a focus mark while the grid has the focus.
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     // Over a template control with a cursor of its own, the pointer takes that cursor.
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -96,7 +102,7 @@ private:
     PanelTemplate m_template;
     QColor m_selectedColor = Qt::blue;
     QString m_emptyText;
-    int m_searchColumn = 0;
+    std::function<int(const QString &)> m_rowFinder;
     QString m_typed; // what was typed since the last pause
     QElapsedTimer m_typing;
 };

@@ -39,6 +39,8 @@ public:
     static TPicture fromFile(const QString &path);
 
     bool hasGraphic() const;
+    // Whether an SVG picture has its build-time rendering (Rendering.h).
+    bool hasRendering() const { return !m_rendering.isNull(); }
     // The size in device-independent pixels; empty without a graphic.
     QSize size() const;
     int width() const { return size().width(); }

@@ -35,6 +35,7 @@ public:
         return m_vectors.actualSize(size, mode, state);
     }
     QIconEngine *clone() const override { return new RenderedIconEngine(m_path); }
+    QString iconName() override { return m_path; }
     QString key() const override { return QStringLiteral("RenderedIconEngine"); }
 
 private:

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 
+// The icon's name() is svgPath.
 QIcon renderedIcon(const QString &svgPath);
 // Where the rendering for a request of size pixels would be.
 QString renderingPath(const QString &svgPath, QSize size);

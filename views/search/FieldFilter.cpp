@@ -1,7 +1,9 @@
 #include "FieldFilter.h"
 
-#include "data/MemTable.h"
+#include "data/RowStore.h"
+#include "views/CatalogueSnapshot.h"
 #include "views/CatalogueText.h"
+#include "views/FieldIndex.h"
 #include "views/HerbNameModel.h"
 #include "views/HerbNames.h"
 #include "views/search/NameFold.h"
@@ -139,32 +141,38 @@ FieldFilter parseFieldFilter(const QString &text) {
     return filter;
 }
 
-ConditionCheck::ConditionCheck(MemTable &table, const std::vector<FieldCondition> &conditions)
-    : m_table(table)
+ConditionCheck::ConditionCheck(const CatalogueRecords &records,
+                               const std::vector<FieldCondition> &conditions)
+    : m_records(records)
     , m_conditions(conditions) {
     for (const FieldCondition &c : m_conditions)
-        m_fields.push_back(table.fieldByName(c.field).index());
+        m_fields.push_back(fieldIndex(records.defs, c.field).value_or(-1));
 }
 
 bool ConditionCheck::operator()(std::size_t record) const {
+    if (!m_records.rows || record >= m_records.rows->count())
+        return false;
     for (std::size_t i = 0; i < m_conditions.size(); ++i) {
         const FieldCondition &c = m_conditions[i];
-        const Field field = m_table.field(m_fields[i]);
-        if (field.isNull(record)) {
+        const int f = m_fields[i];
+        const std::optional<std::string_view> bytes =
+            f < 0 ? std::nullopt : m_records.rows->raw(record, f);
+        if (!bytes) {
             if (c.comparison == Comparison::NotEqual)
                 continue;
             return false;
         }
+        const FieldDef &def = m_records.defs[std::size_t(f)];
         if (!c.isText) {
             const double value = c.field == "HerbX" || c.field == "HerbY"
-                                     ? field.asFloat(record)
-                                     : double(field.asInteger(record));
+                                     ? storedFloat(def, bytes)
+                                     : double(storedInteger(def, bytes));
             if (!compare(value, c.comparison, c.number))
                 return false;
             continue;
         }
         const std::string folded =
-            foldForSearch(catalogueText(field.asString(record), textCapacity(field.def())));
+            foldForSearch(catalogueText(storedText(def, bytes), textCapacity(def)));
         const bool holds =
             c.field == "HerbName" ? folded.find(c.text) != std::string::npos : folded == c.text;
         if (holds != (c.comparison == Comparison::Equal))
@@ -173,22 +181,31 @@ bool ConditionCheck::operator()(std::size_t record) const {
     return true;
 }
 
-std::vector<bool> filteredRecords(const FieldFilter &filter, MemTable &table,
-                                  const HerbNameModel &names) {
+std::vector<int> meetingConditions(const std::vector<FieldCondition> &conditions,
+                                   const HerbNameModel &names, const std::vector<int> &among) {
+    const ConditionCheck check(names.records(), conditions);
+    std::vector<int> kept;
+    for (int name : among)
+        if (check(static_cast<std::size_t>(name)))
+            kept.push_back(name);
+    return kept;
+}
+
+std::vector<bool> filteredRecords(const FieldFilter &filter, const HerbNameModel &names) {
     const std::size_t count = names.nameCount();
-    std::vector<bool> kept(count, false);
+    std::vector<int> among;
     const std::string needle = foldForSearch(filter.nameText);
     if (needle.empty()) {
-        kept.assign(count, true);
+        among.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            among[i] = static_cast<int>(i);
     } else {
-        for (int record : names.names().matching(needle, names.textLimit(), count))
-            kept[std::size_t(record)] = true;
+        among = names.names().matching(needle, names.textLimit(), count);
     }
-    if (filter.conditions.empty())
-        return kept;
-    const ConditionCheck check(table, filter.conditions);
-    const std::size_t records = std::min(count, table.recordCount());
-    for (std::size_t r = 0; r < count; ++r)
-        kept[r] = kept[r] && r < records && check(r);
+    if (!filter.conditions.empty())
+        among = meetingConditions(filter.conditions, names, among);
+    std::vector<bool> kept(count, false);
+    for (int name : among)
+        kept[std::size_t(name)] = true;
     return kept;
 }

@@ -19,7 +19,7 @@
 #include <vector>
 
 class HerbNameModel;
-class MemTable;
+struct CatalogueRecords;
 
 enum class Comparison { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
 
@@ -39,19 +39,24 @@ struct FieldFilter {
 
 FieldFilter parseFieldFilter(const QString &text);
 
-// Checks the conditions on records of a table, its fields looked up once.
+// Checks the conditions on catalogue records, their fields looked up once; a field the records
+// lack is empty in all of them.
 class ConditionCheck {
 public:
-    ConditionCheck(MemTable &table, const std::vector<FieldCondition> &conditions);
+    ConditionCheck(const CatalogueRecords &records, const std::vector<FieldCondition> &conditions);
     bool operator()(std::size_t record) const;
 
 private:
-    MemTable &m_table;
+    const CatalogueRecords &m_records;
     std::vector<FieldCondition> m_conditions;
-    std::vector<int> m_fields;
+    std::vector<int> m_fields; // -1 where the records lack it
 };
 
-// Per record (from 0) of names, whether it meets filter: its name holds the name text and its
-// record of table meets the conditions.
-std::vector<bool> filteredRecords(const FieldFilter &filter, MemTable &table,
-                                  const HerbNameModel &names);
+// The names (indexes after the lead item) among `among`, in order, whose records meet the
+// conditions.
+std::vector<int> meetingConditions(const std::vector<FieldCondition> &conditions,
+                                   const HerbNameModel &names, const std::vector<int> &among);
+
+// Per name (from 0) of names, whether it meets filter: it holds the name text and its record
+// meets the conditions.
+std::vector<bool> filteredRecords(const FieldFilter &filter, const HerbNameModel &names);

@@ -135,6 +135,9 @@ void ListSearch::setSearch(const QString &text) {
                 [this](const QModelIndex &index) { runHandler([&] { choose(index); }); });
     }
     m_filter->setSearch(text);
+    // A malformed condition filters nothing; the results tell why.
+    m_results->setToolTip(m_filter->error());
+    m_results->setAccessibleDescription(m_filter->error());
     if (text.isEmpty() && m_list->isEditable()) {
         m_results->hide();
         return;

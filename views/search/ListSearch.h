@@ -6,7 +6,8 @@
 // it; Up and Down move in the results, and Return or a click chooses one: the list then selects
 // that very catalogue item, as if the user had scrolled to it. In an editable list the typed text
 // is the list's own text, and the Return that chooses goes on to the list. The results never
-// take the focus from the list.
+// take the focus from the list. The typed text may hold field conditions (FieldFilter.h); where
+// one is malformed, the results' tooltip says what is wrong.
 
 #include <QObject>
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include "views/HerbNameModel.h"
 #include "views/HerbNames.h"
+#include "views/search/FieldFilter.h"
 #include "views/search/NameFold.h"
 
 #include <algorithm>
@@ -29,15 +30,35 @@ std::vector<int> NameFilterModel::filter(const std::string &needle) const {
 void NameFilterModel::setSearch(const QString &text) {
     beginResetModel();
     m_search = text;
-    const std::string needle = foldForSearch(text);
+    const FieldFilter parsed = parseFieldFilter(text);
+    m_error = parsed.error;
+    const std::string needle = foldForSearch(parsed.nameText);
     while (!m_levels.empty() && !needle.starts_with(m_levels.back().needle))
         m_levels.pop_back();
     if (!needle.empty() && (m_levels.empty() || m_levels.back().needle != needle)) {
         std::vector<int> names = filter(needle);
         m_levels.push_back({needle, std::move(names)});
     }
+    m_conditioned = !parsed.conditions.empty();
+    m_meeting.clear();
+    if (m_conditioned) {
+        std::vector<int> all;
+        if (m_levels.empty()) {
+            all.resize(m_source.nameCount());
+            for (std::size_t i = 0; i < all.size(); ++i)
+                all[i] = static_cast<int>(i);
+        }
+        m_meeting = meetingConditions(parsed.conditions, m_source,
+                                      m_levels.empty() ? all : m_levels.back().names);
+    }
     m_fetched = std::min(matchCount(), Batch);
     endResetModel();
+}
+
+const std::vector<int> *NameFilterModel::shown() const {
+    if (m_conditioned)
+        return &m_meeting;
+    return m_levels.empty() ? nullptr : &m_levels.back().names;
 }
 
 int NameFilterModel::sourceRow(int row) const {
@@ -45,15 +66,14 @@ int NameFilterModel::sourceRow(int row) const {
         return -1;
     if (row < lead())
         return row;
-    const int name =
-        m_levels.empty() ? row - lead() : m_levels.back().names[std::size_t(row - lead())];
+    const std::vector<int> *names = shown();
+    const int name = names ? (*names)[std::size_t(row - lead())] : row - lead();
     return name + lead();
 }
 
 int NameFilterModel::matchCount() const {
-    const std::size_t names =
-        m_levels.empty() ? m_source.nameCount() : m_levels.back().names.size();
-    return static_cast<int>(names) + lead();
+    const std::vector<int> *names = shown();
+    return static_cast<int>(names ? names->size() : m_source.nameCount()) + lead();
 }
 
 int NameFilterModel::rowCount(const QModelIndex &parent) const {

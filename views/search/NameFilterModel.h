@@ -5,7 +5,9 @@
 // first. Each row tells the source row it shows and the part of its text that matched. Narrowing
 // a search filters only the rows of the search it extends; widening it again takes those back.
 // The rows are handed to views a batch at a time, as they scroll to them (fetchMore), so that a
-// view lays out only those. The source is filled before the search starts.
+// view lays out only those. The source is filled before the search starts. A search with field
+// conditions (FieldFilter.h) keeps, of the names that hold its name words, those whose records
+// meet them; a search whose conditions are malformed filters nothing and tells what is wrong.
 
 #include <QAbstractListModel>
 
@@ -23,6 +25,8 @@ public:
 
     void setSearch(const QString &text);
     const QString &search() const { return m_search; }
+    // What is wrong with the search's conditions; empty when nothing is.
+    const QString &error() const { return m_error; }
     // The source row a row shows; -1 outside the rows.
     int sourceRow(int row) const;
 
@@ -42,9 +46,14 @@ private:
     };
     std::vector<int> filter(const std::string &needle) const;
     int lead() const;
+    // The names the rows show after the lead item; null: all of them.
+    const std::vector<int> *shown() const;
 
     const HerbNameModel &m_source;
     QString m_search;
     std::vector<Level> m_levels; // each level's needle extends the one below; none: all names
     int m_fetched = 0;           // rows handed out
+    QString m_error;
+    bool m_conditioned = false; // m_meeting holds the rows' names
+    std::vector<int> m_meeting; // of the top level's names (or all), those meeting the conditions
 };
