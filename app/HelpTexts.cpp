@@ -30,6 +30,11 @@ QString shortcutsText(const QList<QAction *> &commands) {
     rows += row(QStringLiteral("Typing in a list"),
                 QStringLiteral("Search the names; Escape ends the search"));
     rows += row(QStringLiteral("Ctrl+C"), QStringLiteral("Copy the current row or the recipe"));
+    rows += row(QStringLiteral("On the plot: wheel, Ctrl++, Ctrl+-"), QStringLiteral("Zoom"));
+    rows += row(QStringLiteral("On the plot: drag, Shift+drag"),
+                QStringLiteral("Pan; measure with the ruler"));
+    rows += row(QStringLiteral("On the plot: Ctrl+0, Home"),
+                QStringLiteral("Fit the recipe; the plot's own view"));
     rows += row(QStringLiteral("Menu key"),
                 QStringLiteral("The ingredient list's commands: copy and sort"));
     return QStringLiteral("<table cellspacing=\"4\">%1</table>").arg(rows);

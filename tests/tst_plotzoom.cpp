@@ -439,9 +439,19 @@ void TestPlotZoom::rulerByDragging() {
     // Zooming keeps the ruler on its plane points.
     m_view->setPlotMapping(mapping(0, 0, 1));
     QCOMPARE(plot->ruler()->to, (PlotPixel{325, 275}));
+    // Escape is the ruler's while it shows, then the window's again.
+    QAction closeView(QStringLiteral("Close"), m_view.get());
+    closeView.setShortcut(Qt::Key_Escape);
+    m_view->addAction(&closeView);
+    int closed = 0;
+    connect(&closeView, &QAction::triggered, this, [&closed] { ++closed; });
     plot->setFocus();
     QTest::keyClick(plot, Qt::Key_Escape);
     QVERIFY(!plot->ruler());
+    QCOMPARE(closed, 0);
+    QTest::keyClick(plot, Qt::Key_Escape);
+    QCOMPARE(closed, 1);
+    m_view->removeAction(&closeView);
 
     QTest::mousePress(plot, Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 100));
     QTest::mouseMove(plot, QPoint(150, 100));

@@ -2,6 +2,7 @@
 
 #include "common/FailureHandler.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -100,4 +101,23 @@ void PlotImage::wheelEvent(QWheelEvent *event) {
     }
     hover(event->position());
     emit wheelTurned(steps);
+}
+
+bool PlotImage::event(QEvent *event) {
+    if (event->type() == QEvent::ShortcutOverride && m_ruler) {
+        auto &key = static_cast<QKeyEvent &>(*event);
+        if (key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier) {
+            key.accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void PlotImage::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && m_ruler) {
+        emit rulerDismissed();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

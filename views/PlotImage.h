@@ -4,7 +4,8 @@
 // time it is drawn on, one bitmap pixel a logical pixel, enlarged on a scaled screen by whole
 // pixels without smoothing, and over it the ruler line while there is one. It tells which pixel
 // the pointer moves over and turns the pointer's gestures into requests the view answers: the
-// wheel zooms, a drag pans, a drag with Shift measures, a click ends the measure.
+// wheel zooms, a drag pans, a drag with Shift measures, a click or Escape ends the measure. While
+// the ruler shows, Escape is the plot's before any shortcut of the window sees it.
 
 #include "views/PlotMapping.h"
 
@@ -44,6 +45,8 @@ signals:
     void measured(PlotPixel from);
     // Pressed and released without moving.
     void clicked();
+    // Escape pressed while the ruler shows.
+    void rulerDismissed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -51,6 +54,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void hover(QPointF at);

@@ -105,10 +105,6 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
             [this](int dx, int dy) { runHandler([&] { imgPlotDrag(dx, dy); }); });
     connect(imgPlot, &PlotImage::measured, this,
             [this](PlotPixel from) { runHandler([&] { imgPlotMeasure(from); }); });
-    connectHandler(imgPlot, &PlotImage::clicked, this, [this] {
-        m_ruler.reset();
-        showRuler();
-    });
     imgPlot->setFocusPolicy(Qt::StrongFocus);
     addCloseButton();
     // The plot after the lists, before the close button. Set once the close button exists: with the

@@ -53,10 +53,13 @@ void TRecipeStats::addPlotActions() {
        [this] { fitAll(); });
     on(plotAction(imgPlot, "actHome", QStringLiteral("Original view"), Qt::Key_Home),
        [this] { setPlotMapping({}); });
-    on(plotAction(imgPlot, "actEndRuler", QStringLiteral("Remove ruler"), Qt::Key_Escape), [this] {
+    const auto endRuler = [this] {
         m_ruler.reset();
         showRuler();
-    });
+    };
+    on(plotAction(imgPlot, "actEndRuler", QStringLiteral("Remove ruler")), endRuler);
+    connectHandler(imgPlot, &PlotImage::rulerDismissed, this, endRuler);
+    connectHandler(imgPlot, &PlotImage::clicked, this, endRuler);
     on(plotAction(imgPlot, "actCopyPoint", QStringLiteral("Copy coordinates")),
        [this] { copyCoordinates(m_menuPixel); });
     for (int factor : {1, 2, 4}) {
