@@ -1,6 +1,7 @@
 #include "MessageBoxHandler.h"
 
 #include "common/FailureHandler.h"
+#include "common/MemoryReserve.h"
 #include "views/CatalogueText.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,8 @@ struct BoxQueue {
             QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
             box.setInformativeText(detail);
             box.exec();
+            // The reserve a shortage gave back is taken again for the next one.
+            renewMemoryReserve();
         }
         busy = false;
     }

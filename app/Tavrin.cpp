@@ -8,6 +8,7 @@
 #include "fMain.h"
 
 #include "common/FailureHandler.h"
+#include "common/MemoryReserve.h"
 #include "data/dSystemDB.h"
 #include "widgets/Rendering.h"
 
@@ -18,6 +19,8 @@
 #include <QPixmap>
 
 #include <cstdio>
+
+#include <pthread.h>
 
 namespace {
 
@@ -30,6 +33,9 @@ public:
     bool notify(QObject *receiver, QEvent *event) override {
         bool handled = false;
         runHandler([&] { handled = QApplication::notify(receiver, event); });
+        // An allocation met from the memory reserve that no load or view noted.
+        if (memoryRanShort() && takeMemoryShortage())
+            reportFailure(OutOfMemoryText);
         return handled;
     }
 };
@@ -61,6 +67,16 @@ int main(int argc, char *argv[]) {
     if (line.exitStatus)
         return *line.exitStatus;
 
+    installMemoryReserve();
+    // Qt's threads (the raster engine's helpers among them) take 2 MiB of stack instead of the
+    // 8 MiB the stack limit gives: under an address-space limit a thread that cannot start
+    // stalls the painting that waits for it.
+    pthread_attr_t threads;
+    if (pthread_getattr_default_np(&threads) == 0) {
+        pthread_attr_setstacksize(&threads, std::size_t{2} << 20);
+        pthread_setattr_default_np(&threads);
+        pthread_attr_destroy(&threads);
+    }
     Application application(argc, argv);
     application.setWindowIcon(programIcon());
     installMessageBoxHandler(QString::fromStdString(

@@ -5,6 +5,7 @@
 #include "HelpTexts.h"
 
 #include "common/Failure.h"
+#include "common/MemoryReserve.h"
 #include "data/dSystemDB.h"
 #include "views/RecipeFiles.h"
 #include "views/View.h"
@@ -320,10 +321,10 @@ void TMain::reloadCatalogue() {
     const std::vector<RecipeEntry> kept =
         recipe ? recipe->recipeEntries() : std::vector<RecipeEntry>();
     const bool shown = recipe && recipe->isVisible();
-    // A failed load is reported as at start-up; the views go all the same, so that none shows
-    // the catalogue loaded before.
-    runHandler([this] { LoadIngredients(); });
+    // The views go first, so that none shows the catalogue loaded before and the memory of their
+    // copies is free for the new one; a failed load is reported as at start-up.
     dropViews();
+    runHandler([this] { LoadIngredients(); });
     if (!kept.empty())
         keepRecipe(kept, shown);
 }
@@ -336,6 +337,8 @@ void TMain::dropViews() {
             slot.view = nullptr;
         }
     }
+    // Now rather than after the load; no view is in the middle of one of its own handlers.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TMain::openCatalogueDialog() {
@@ -388,6 +391,10 @@ void TMain::openView(ViewSlot &slot) {
     slot.view->raise();
     if (QWidget *first = firstControl(*slot.view))
         first->setFocus(Qt::OtherFocusReason);
+    // An allocation met from the memory reserve while the view was made or shown.
+    if (const auto *view = qobject_cast<const TView *>(slot.view.data());
+        view && takeMemoryShortage())
+        throw view->outOfMemory();
 }
 
 void TMain::createView(ViewSlot &slot) {

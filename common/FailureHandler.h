@@ -7,6 +7,7 @@
 #include "common/Failure.h"
 
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,6 +37,10 @@ std::string shownText(const std::string &message);
 // after the first in lower case.
 std::string applicationTitle(std::string_view executablePath);
 
+// The failure of a command that ran out of memory where nothing more particular is known.
+inline constexpr const char *OutOfMemoryText =
+    "Not enough memory to finish this command. What it did before stays";
+
 // Runs one event handler; a failure ends it and is reported. Returns whether it ran to its end.
 template <typename Fn> bool runHandler(Fn &&fn) noexcept {
     try {
@@ -43,6 +48,8 @@ template <typename Fn> bool runHandler(Fn &&fn) noexcept {
         return true;
     } catch (const Failure &e) {
         reportFailure(FailureReport{e.what(), e.detail()});
+    } catch (const std::bad_alloc &) {
+        reportFailure(OutOfMemoryText);
     } catch (const std::exception &e) {
         reportFailure(e.what());
     } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "common/AsciiCase.h"
 #include "common/Failure.h"
+#include "common/MemoryReserve.h"
 #include "common/NumberText.h"
 #include "data/CsvColumns.h"
 #include "data/CsvDefinitions.h"
@@ -9,6 +10,7 @@
 #include "data/FieldBounds.h"
 #include "data/InputFile.h"
 #include "data/MemTable.h"
+#include "data/MemoryHeadroom.h"
 #include "data/PlainNumber.h"
 #include "data/RowStore.h"
 #include "data/Simd.h"
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -268,6 +271,29 @@ std::string recordName(MemTable &table) {
     return {};
 }
 
+// Fails before reading a file larger than the memory the process can still take.
+void checkRoom(const InputFile &file, const std::string &path) {
+    const std::uint64_t headroom = memoryHeadroom();
+    const std::uint64_t room = headroom > loadMargin ? headroom - loadMargin : 0;
+    if (file.size() <= room)
+        return;
+    throw Failure("Not enough memory to read \"" + std::filesystem::path(path).filename().string() +
+                  "\": the file holds " + formatInteger(static_cast<std::int64_t>(file.size())) +
+                  " bytes and only " + formatInteger(static_cast<std::int64_t>(room)) +
+                  " bytes of memory are free");
+}
+
+// Whether a load must stop for want of memory: an allocation ran short and was met from the
+// reserve, or, at a look every 16384 lines, less than the load's margin is free.
+bool memoryLow(std::size_t &sinceLook) {
+    if (memoryRanShort())
+        return true;
+    if (++sinceLook < 16384)
+        return false;
+    sinceLook = 0;
+    return memoryHeadroom() < loadMargin;
+}
+
 // The records a file of fileBytes holds when its lines are as long as the first one, so that the
 // table takes its memory once; a short first line counts as 16 bytes.
 std::size_t expectedRecords(std::size_t fileBytes, std::size_t firstLine) {
@@ -276,9 +302,36 @@ std::size_t expectedRecords(std::size_t fileBytes, std::size_t firstLine) {
 
 } // namespace
 
+Failure outOfMemory(const std::string &path, std::size_t line) {
+    const std::string text =
+        "Not enough memory to read \"" + std::filesystem::path(path).filename().string() + '"';
+    if (line == 0)
+        return Failure(text);
+    return Failure(text + ": stopped at line " + formatInteger(static_cast<std::int64_t>(line)) +
+                   ". The lines after it were not read.");
+}
+
 void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
-    InputFile file(path);
-    LineReader lines(file);
+    renewMemoryReserve();
+    try {
+        InputFile file(path);
+        checkRoom(file, path);
+        LineReader lines(file);
+        try {
+            loadLines(table, lines, file.size(), path);
+        } catch (const std::bad_alloc &) {
+            // Met where it happened, with the line it happened on.
+            takeMemoryShortage();
+            throw outOfMemory(path, lines.lineNumber());
+        }
+    } catch (const std::bad_alloc &) {
+        takeMemoryShortage();
+        throw outOfMemory(path, 0);
+    }
+}
+
+void CsvFormat::loadLines(MemTable &table, LineReader &lines, std::size_t fileBytes,
+                          const std::string &path) const {
     std::string_view line;
     bool haveLine = false;
     try {
@@ -290,8 +343,12 @@ void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
         throw Failure(table.name() + ": Cannot perform this operation on a closed dataset");
 
     std::vector<Column> columns = columnMap(table);
-    if (haveLine)
-        table.reserve(table.recordCount() + expectedRecords(file.size(), line.size()));
+    // Reserved only where the rows leave the load's margin of memory free.
+    if (haveLine) {
+        const std::size_t records = expectedRecords(fileBytes, line.size());
+        if (records * table.store().rowBytes() + loadMargin <= memoryHeadroom())
+            table.reserve(table.recordCount() + records);
+    }
 
     // A record delimiter that is a line end never stands inside a line, so fields end at the
     // field delimiter only.
@@ -305,6 +362,7 @@ void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
     std::uint32_t layout = table.store().layoutVersion();
     const std::size_t columnCount = columns.size();
     const char **const endData = ends.data();
+    std::size_t sinceLook = 0;
     while (haveLine) {
         record.begin();
         std::byte *row = table.insertedRow();
@@ -374,6 +432,13 @@ void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
                           lines.lineNumber());
         }
         record.end();
+        if (memoryLow(sinceLook)) {
+            takeMemoryShortage();
+            throw outOfMemory(path, lines.lineNumber());
+        }
         haveLine = lines.next(line);
     }
+    // Ran short after the last record, at the end of the file.
+    if (takeMemoryShortage())
+        throw outOfMemory(path, lines.lineNumber());
 }

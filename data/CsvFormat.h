@@ -4,8 +4,11 @@
 // sections at the top that may rebuild the table's fields. Numbers are read with the fixed load
 // settings below, never with the user's regional settings. The file is only ever read.
 
+#include <cstddef>
 #include <string>
 
+class Failure;
+class LineReader;
 class MemTable;
 
 // Number and date settings in force while a file loads. Only those that a field conversion reads
@@ -28,5 +31,14 @@ public:
 
     // Appends the file's data records to the open table, in file order. On a failure it stops
     // and throws Failure with the message; records read before it stay in the table.
+    // A file larger than the memory left, or a load that runs short of memory, fails with
+    // "Not enough memory to read ...".
     void loadFromFile(MemTable &table, const std::string &path) const;
+
+private:
+    void loadLines(MemTable &table, LineReader &lines, std::size_t fileBytes,
+                   const std::string &path) const;
 };
+
+// The failure of running out of memory while reading path, at line (0 before the first line).
+Failure outOfMemory(const std::string &path, std::size_t line = 0);

@@ -2,6 +2,7 @@
 
 #include "common/Failure.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -47,7 +48,7 @@ InputFile::InputFile(const std::string &path) {
             ::close(m_fd);
         throw Failure("Cannot open file \"" + absolutePath(path) + "\". " + osReason(error));
     }
-    m_size = static_cast<std::size_t>(st.st_size);
+    m_size = static_cast<std::uint64_t>(st.st_size);
 }
 
 InputFile::~InputFile() {
@@ -56,10 +57,15 @@ InputFile::~InputFile() {
 }
 
 std::size_t InputFile::read(char *buffer, std::size_t size) {
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, m_size - m_read));
+    if (size == 0)
+        return 0;
     for (;;) {
         const ssize_t n = ::read(m_fd, buffer, size);
-        if (n >= 0)
+        if (n >= 0) {
+            m_read += static_cast<std::uint64_t>(n);
             return static_cast<std::size_t>(n);
+        }
         if (errno != EINTR)
             throw Failure(osReason(errno));
     }

@@ -4,6 +4,7 @@
 // lock out for as long as it is open.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 class InputFile {
@@ -15,13 +16,13 @@ public:
     InputFile(const InputFile &) = delete;
     InputFile &operator=(const InputFile &) = delete;
 
-    // The file's size when it was opened.
-    std::size_t size() const { return m_size; }
-
+    // The file's size when it was opened: reads end there, also when the file grows meanwhile.
+    std::uint64_t size() const { return m_size; }
     // Up to size bytes into buffer; 0 at the end of the file.
     std::size_t read(char *buffer, std::size_t size);
 
 private:
     int m_fd = -1;
-    std::size_t m_size = 0;
+    std::uint64_t m_size = 0;
+    std::uint64_t m_read = 0;
 };

@@ -53,6 +53,7 @@ public:
     std::size_t count() const { return m_count; }
     const Slot &slot(int f) const { return m_slots[static_cast<std::size_t>(f)]; }
     std::size_t fieldCount() const { return m_slots.size(); }
+    std::size_t rowBytes() const { return m_rowSize; } // 0 for sparse rows
 
     // A dense row's bytes, to read.
     const std::byte *row(std::size_t r) const { return bytesOf(r); }

@@ -1,5 +1,10 @@
 #include "data/dSystemDB.h"
 
+#include "common/Failure.h"
+#include "common/MemoryReserve.h"
+
+#include <new>
+
 TSystemDB::TSystemDB()
     : tIngredients("tIngredients", ingredientFields()) {}
 
@@ -20,9 +25,14 @@ std::vector<FieldDef> TSystemDB::ingredientFields() {
 }
 
 void loadTable(MemTable &table, const CsvFormat &reader, const std::string &path) {
-    table.close();
-    table.restoreDesignedFields();
-    table.empty();
-    table.open();
+    try {
+        table.close();
+        table.restoreDesignedFields();
+        table.empty();
+        table.open();
+    } catch (const std::bad_alloc &) {
+        takeMemoryShortage();
+        throw outOfMemory(path);
+    }
     reader.loadFromFile(table, path);
 }

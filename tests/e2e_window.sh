@@ -3,7 +3,9 @@
 # normal (1400 x 1000): from a folder holding Herbs.csv, the title, size, icon and white content
 # panel, then the recipe view opened with its button shows its dark blue panel; started with a
 # catalogue named on the command line from an empty folder, it opens with no failure box, Alt+1
-# and Escape open and close the recipe view, and a missing named catalogue brings up the box.
+# and Escape open and close the recipe view, and a missing named catalogue brings up the box;
+# under an address-space limit too small for a large catalogue, each load shows its box and the
+# program goes on.
 # scaled (1600 x 1100 at a scale factor of 2): the window lies on the screen.
 # Usage: e2e_window.sh TAVRIN_BINARY CATALOGUE [normal|scaled]
 set -euo pipefail
@@ -96,3 +98,46 @@ stop
 start "$work/empty" "$work/sample/none.csv"
 for _ in $(seq 50); do [ "$(windows)" = 2 ] && break; sleep 0.1; done
 [ "$(windows)" = 2 ] || fail "no failure box for a missing named catalogue"
+stop
+
+# Under an address-space limit that cannot hold the catalogue, the load stops with a failure box
+# and the program goes on: the ingredient list opens (with a box of its own) and F5 reads the
+# catalogue again. Not under AddressSanitizer, whose shadow memory no such limit leaves room for.
+if ! ldd "$bin" | grep -q libasan; then
+    mkdir "$work/big"
+    awk 'BEGIN { for (i = 0; i < 3000000; i++)
+                     printf "Herb %d,Herb,%d.5,-%d,1,2,3,4,5,6,7,8\n", i, i % 1000, i % 777 }' \
+        >"$work/big/Herbs.csv"
+    # Dismisses the failure boxes that come up within the given seconds; fails when none does.
+    dismiss_boxes() {
+        local seen=0
+        for _ in $(seq $(($1 * 10))); do
+            if [ "$(windows)" -ge 2 ]; then
+                seen=1
+                box=$(xdotool search --onlyvisible --name '^Tavrin$' | grep -vx "$wid" | head -n 1)
+                xdotool windowfocus --sync "$box" key --clearmodifiers Return 2>/dev/null || true
+                sleep 0.5
+            elif [ "$seen" = 1 ]; then
+                return
+            fi
+            sleep 0.1
+        done
+        [ "$seen" = 1 ] || fail "$2: no failure box"
+    }
+    (cd "$work/big" && exec prlimit --as=450000000 "$bin") >"$work/big.log" 2>&1 &
+    app=$!
+    apps+=("$app")
+    wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$app" --name '^Tavrin$' |
+        head -n 1) || fail "no window under an address-space limit"
+    dismiss_boxes 60 "start-up load under a limit"
+    xdotool mousemove --window "$wid" 206 110 click 1
+    dismiss_boxes 60 "ingredient list under a limit"
+    await_pixel 883 95 "0,53,106" "ingredient list under a limit"
+    xdotool windowfocus --sync "$wid" 2>/dev/null
+    xdotool key F5
+    dismiss_boxes 60 "reload under a limit"
+    await_pixel 700 400 "255,255,255" "content panel after a reload under a limit"
+    kill -0 "$app" || fail "program ended under an address-space limit"
+    if grep -q bad_alloc "$work/big.log"; then fail "std::bad_alloc reached stderr"; fi
+    stop
+fi

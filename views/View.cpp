@@ -1,5 +1,6 @@
 #include "View.h"
 
+#include "common/MemoryReserve.h"
 #include "resources/PictureSizes.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
@@ -8,6 +9,8 @@
 #include "widgets/Shader.h"
 
 #include <QVBoxLayout>
+
+#include <new>
 
 namespace {
 const QColor Silver(192, 192, 192);
@@ -48,4 +51,22 @@ void TView::addCloseButton() {
     bClose->setCaption(QStringLiteral("Load"));
     bClose->setAccessibleName(QStringLiteral("Close"));
     connectHandler(bClose, &SmoothButton::clicked, this, [this] { bCloseClick(); });
+}
+
+Failure TView::outOfMemory() const {
+    return Failure("Not enough memory to open " + lblHeader->text().toStdString() +
+                   ". It shows what was read before the memory ran out");
+}
+
+void TView::runFormCreate(const std::function<void()> &formCreate) {
+    runHandler([&] {
+        try {
+            formCreate();
+        } catch (const std::bad_alloc &) {
+            takeMemoryShortage();
+            throw outOfMemory();
+        }
+        if (takeMemoryShortage())
+            throw outOfMemory();
+    });
 }

@@ -5,9 +5,12 @@
 // separator Shape6 and the view's own controls, and below it the close button bClose, which hides
 // the view.
 
+#include "common/Failure.h"
 #include "widgets/Form.h"
 
 #include <QString>
+
+#include <functional>
 
 class PanelFill;
 class Shape;
@@ -24,6 +27,9 @@ public:
     Shape *Shape6;
     SmoothButton *bClose = nullptr;
 
+    // The failure of running short of memory while the view was made: what it read stays.
+    Failure outOfMemory() const;
+
 protected:
     struct Frame {
         const char *formName;
@@ -37,4 +43,8 @@ protected:
     // Adds bClose. A view calls it after making its own controls, so that the close button
     // follows them in the tab order.
     void addCloseButton();
+
+    // Runs the view's creation handler under the failure handler. Running short of memory ends it
+    // with one failure that names the view; what it read before stays.
+    void runFormCreate(const std::function<void()> &formCreate);
 };

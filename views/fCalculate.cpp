@@ -217,7 +217,7 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
 
     new SurveyOpening(*this);
 
-    runHandler([this] { FormCreate(); });
+    runFormCreate([this] { FormCreate(); });
 }
 
 void TCalculate::nameInputs() {

@@ -165,7 +165,7 @@ THerbList::THerbList(TSystemDB &db, QWidget *parent)
 
     addCloseButton();
 
-    runHandler([this] { FormCreate(); });
+    runFormCreate([this] { FormCreate(); });
     // After a failure too, the list opens on the record the table's cursor stands on.
     showCursorRecord();
 }

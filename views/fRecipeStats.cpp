@@ -114,7 +114,7 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
     addPlotActions();
     addNearestActions();
 
-    runHandler([this] { FormCreate(); });
+    runFormCreate([this] { FormCreate(); });
 }
 
 std::vector<QComboBox *> TRecipeStats::lists() const {
