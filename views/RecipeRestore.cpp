@@ -2,10 +2,12 @@
 
 #include "views/CatalogueText.h"
 #include "views/HerbNameModel.h"
+#include "views/HerbNames.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <bitset>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,6 +34,24 @@ int &target(RestoredRecipe &restored, const RecipeEntry &entry) {
                : restored.ingredients[static_cast<std::size_t>(entry.slot - 1)];
 }
 
+// A first test of a catalogue name against the names sought, on its length and its first and last
+// bytes: most names fail it without being hashed.
+class NameSieve {
+public:
+    void add(std::string_view name) { m_bits.set(key(name)); }
+    bool mayHold(std::string_view name) const { return m_bits.test(key(name)); }
+
+private:
+    static std::size_t key(std::string_view name) {
+        if (name.empty())
+            return 0;
+        const auto front = static_cast<unsigned char>(name.front());
+        const auto back = static_cast<unsigned char>(name.back());
+        return (name.size() * 7919 + front * 131 + back) % 4096;
+    }
+    std::bitset<4096> m_bits;
+};
+
 bool atPoint(const HerbPositions &herbPos, int item, const THerbStruc &point) {
     if (static_cast<std::size_t>(item) > herbPos.size())
         return false;
@@ -43,8 +63,9 @@ bool atPoint(const HerbPositions &herbPos, int item, const THerbStruc &point) {
 
 RestoredRecipe restoreRecipe(std::span<const RecipeEntry> entries, const HerbNameModel &names,
                              const HerbPositions &herbPos) {
-    const int lead = names.hasLead() ? 1 : 0;
-    const int items = names.rowCount() - lead; // items 1 to items hold names
+    // Item n is the store's name n - 1, after the lead item "Not Used".
+    const HerbNames &store = names.names();
+    const int items = static_cast<int>(names.nameCount());
 
     // Per entry: the first item with its name, the first at its plane point, the one at its
     // saved position; 0 for none.
@@ -61,6 +82,7 @@ RestoredRecipe restoreRecipe(std::span<const RecipeEntry> entries, const HerbNam
     utf8Names.reserve(entries.size());
     std::unordered_map<std::string_view, std::vector<std::size_t>> waiting;
     std::vector<std::pair<QString, std::vector<std::size_t> *>> unusual;
+    NameSieve sieve;
     for (std::size_t e = 0; e < entries.size(); ++e) {
         const RecipeEntry &entry = entries[e];
         const std::string &utf8 = utf8Names.emplace_back(entry.name.toStdString());
@@ -71,6 +93,7 @@ RestoredRecipe restoreRecipe(std::span<const RecipeEntry> entries, const HerbNam
             if (!entry.point || pointOf(e, found[e].atPosition))
                 continue;
         }
+        sieve.add(utf8);
         auto [it, added] = waiting.try_emplace(utf8);
         it->second.push_back(e);
         if (added && !isAscii(utf8))
@@ -79,9 +102,10 @@ RestoredRecipe restoreRecipe(std::span<const RecipeEntry> entries, const HerbNam
 
     std::size_t open = waiting.size();
     for (int item = 1; item <= items && open > 0; ++item) {
-        const std::string_view bytes = names.name(item);
+        const std::string_view bytes = store.name(static_cast<std::size_t>(item - 1));
         std::vector<std::size_t> *named = nullptr;
-        if (auto it = waiting.find(bytes); it != waiting.end())
+        if (auto it = sieve.mayHold(bytes) ? waiting.find(bytes) : waiting.end();
+            it != waiting.end())
             named = &it->second;
         else if (!unusual.empty() && !isAscii(bytes)) {
             const QString text = catalogueText(bytes, names.textLimit());
