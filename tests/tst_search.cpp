@@ -25,6 +25,7 @@ namespace {
 struct Herb {
     std::string name; // the file's bytes
     double x, y;
+    std::string type = {};
 };
 
 // Item n of a recipe list is herbs[n - 1]; item n of a calculator list is herbs[n].
@@ -32,8 +33,8 @@ const std::vector<Herb> herbs = {
     {"Origin Moss", 0, 0},          // 1
     {"Caf\xC3\xA9 Root", 100, 100}, // 2: UTF-8
     {"CAFE Noir", -12, 13},         // 3
-    {"Ridge", 50, 0},               // 4
-    {"Ridge", 150, 100},            // 5: the same name again
+    {"Ridge", 50, 0, "Herb"},       // 4
+    {"Ridge", 150.5, 99.5, "Fish"}, // 5: the same name again
     {"Cr\xC3\xA8me Br\xC3\xBBl\xC3\xA9"
      "e",
      12, -13},                        // 6
@@ -56,6 +57,8 @@ void fill(MemTable &table) {
         table.fieldByName("HerbName").setString(h.name);
         table.fieldByName("HerbX").setFloat(h.x);
         table.fieldByName("HerbY").setFloat(h.y);
+        if (!h.type.empty())
+            table.fieldByName("HerbType").setString(h.type);
         table.post();
     }
 }
@@ -126,6 +129,8 @@ private slots:
     void matchedPartIsBold();
     void choosingEqualsScrolling_data();
     void choosingEqualsScrolling();
+    void header_data();
+    void header();
     void escapeEndsSearch();
     void leavingTheListHidesResults();
     void typingWhileDropDownOpen();
@@ -307,6 +312,51 @@ void TestSearch::choosingEqualsScrolling() {
 }
 
 // Escape ends the search without choosing; the next keys start a new one.
+void TestSearch::header_data() {
+    QTest::addColumn<bool>("calculator");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QStringList>("details"); // of the rows shown
+
+    // clang-format off
+    QTest::newRow("recipe, two of one name") << false << "ridg" << "ridg: 2 matches" << QStringList{"", "Herb, 50, 0", "Fish, 150, 100"};
+    QTest::newRow("recipe, one name") << false << "silver" << "silver: 1 match" << QStringList{"", ""};
+    QTest::newRow("recipe, no match keeps Not Used") << false << "xyz" << "xyz: No match" << QStringList{""};
+    QTest::newRow("calculator, two of one name") << true << "ridg" << "ridg: 2 matches" << QStringList{"Herb, 50, 0", "Fish, 150, 100"};
+    QTest::newRow("calculator, no match: no rows") << true << "xyz" << "xyz: No match" << QStringList{};
+    QTest::newRow("calculator, accents folded") << true << "CAFE" << "CAFE: 4 matches" << QStringList{"", "", "", ""};
+    // clang-format on
+}
+
+// The results show what was typed and how many names match; a name the catalogue holds more than
+// once carries the ingredient's type and position, rounded as the list rounds them.
+void TestSearch::header() {
+    QFETCH(bool, calculator);
+    QFETCH(QString, keys);
+    QFETCH(QString, header);
+    QFETCH(QStringList, details);
+
+    Views v;
+    TCalculate calc(v.db);
+    QComboBox *combo = calculator ? calc.cbIngredient1 : v.recipe->cbBase[0];
+    if (calculator)
+        combo->lineEdit()->selectAll();
+    type(combo, keys);
+    QVERIFY(resultsShown(combo));
+    const auto *shown = results(combo);
+    const QLabel *line = shown->findChild<QLabel *>(QStringLiteral("searchHeader"));
+    QCOMPARE(line->text(), header);
+    QVERIFY(line->isVisible());
+    QStringList got;
+    for (int row = 0; row < shown->model()->rowCount(); ++row)
+        got.append(shown->model()->index(row, 0).data(NameFilterModel::DetailRole).toString());
+    QCOMPARE(got, details);
+    // Room for the header and the rows, no empty row under a search without a match.
+    const int rowHeight = shown->fontMetrics().height() + 4;
+    QCOMPARE(shown->height(),
+             line->height() + int(details.size()) * rowHeight + 2 * shown->frameWidth());
+}
+
 void TestSearch::escapeEndsSearch() {
     Views v;
     QComboBox *combo = v.recipe->cbIngredient[0];

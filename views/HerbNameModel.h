@@ -12,6 +12,7 @@
 #include <QAbstractListModel>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,13 @@ public:
     void showNames(std::shared_ptr<const RowStore> rows, int field);
     // Room for count more names where the model adds to its store.
     void reserve(std::size_t count);
+
+    // What tells the ingredient of the name-th name (after the lead item) apart from others of
+    // the same name, for the search's results (ListDetail.h); none by default.
+    void setDetail(std::function<QString(std::size_t name)> detail) {
+        m_detail = std::move(detail);
+    }
+    QString detail(std::size_t name) const { return m_detail ? m_detail(name) : QString(); }
 
     // The bytes of a row's item; empty outside the rows.
     std::string_view name(int row) const;
@@ -77,5 +85,6 @@ private:
     bool m_hasLead = false;
     std::size_t m_limit = std::string_view::npos;
     bool m_filling = false;
+    std::function<QString(std::size_t)> m_detail;
     CatalogueRecords m_records;
 };

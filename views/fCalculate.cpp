@@ -9,6 +9,7 @@
 #include "views/RecipeNumberText.h"
 #include "views/SurveyOpening.h"
 #include "views/search/CatalogueList.h"
+#include "views/search/ListDetail.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
@@ -122,7 +123,10 @@ TCalculate::TCalculate(TSystemDB &db, QWidget *parent)
     : TView({"Calculate", 31, QStringLiteral("Calculate"), 5, 41}, parent)
     , m_db(db)
     , m_names(new HerbNameModel(this)) {
-    QWidget *s = Shader17;
+    QWidget *s =
+        Shader17; // Results of a search tell names the catalogue holds more than once apart.
+    m_names->setDetail(typeAndPosition(m_db.tIngredients, HerbPos));
+
     const QIcon picture = renderedIcon(QStringLiteral(":/images/calculate.svg"));
 
     Label7 = heading(s, "Label7", {38, 65}, QStringLiteral("Potency and Distance Calculator"));

@@ -9,6 +9,7 @@
 #include "views/RecipeCopy.h"
 #include "views/RecipeRestore.h"
 #include "views/search/CatalogueList.h"
+#include "views/search/ListDetail.h"
 #include "widgets/Controls.h"
 #include "widgets/Fonts.h"
 #include "widgets/Handlers.h"
@@ -52,6 +53,8 @@ TRecipeStats::TRecipeStats(TSystemDB &db, QWidget *parent)
     : TView({"RecipeStats", 23, QStringLiteral("Recipe View"), 2, 36}, parent)
     , m_db(db)
     , m_names(new HerbNameModel(this)) {
+    // Results of a search tell names the catalogue holds more than once apart.
+    m_names->setDetail(typeAndPosition(m_db.tIngredients, HerbPos));
     // Made bottom to top: each control lies over the ones made before it; the frame under the
     // plot lies lowest.
     Shape3 = place<Shape>(Shader17, "Shape3", QRect(256, 44, 550, 550));

@@ -3,6 +3,7 @@
 #include "views/HerbNameModel.h"
 #include "views/search/MatchDelegate.h"
 #include "views/search/NameFilterModel.h"
+#include "views/search/SearchResults.h"
 #include "widgets/Handlers.h"
 
 #include <QComboBox>
@@ -120,7 +121,7 @@ void ListSearch::setSearch(const QString &text) {
         return;
     if (!m_filter) {
         m_filter = new NameFilterModel(*names, this);
-        m_results = new QListView(m_list);
+        m_results = new SearchResults(m_list);
         m_results->setObjectName(QStringLiteral("search"));
         m_results->setAccessibleName(QStringLiteral("Matching ingredients"));
         m_results->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint |
@@ -153,10 +154,13 @@ void ListSearch::showResults() {
     m_results->setFont(m_list->font());
     // Measured on the font, since measuring a row would lay out every row first.
     const int rowHeight = m_results->fontMetrics().height() + 4;
-    const int rows = std::clamp(m_filter->matchCount(), 1, VisibleRows);
+    // With no match only the header shows, which says so.
+    const int rows = std::clamp(m_filter->matchCount(), 0, VisibleRows);
     const int frame = 2 * m_results->frameWidth();
-    m_results->setGeometry(QRect(m_list->mapToGlobal(QPoint(0, m_list->height())),
-                                 QSize(m_list->width(), rows * rowHeight + frame)));
+    m_results->showSearch(m_filter->search(), m_filter->nameMatchCount(), m_filter->error());
+    m_results->setGeometry(
+        QRect(m_list->mapToGlobal(QPoint(0, m_list->height())),
+              QSize(m_list->width(), m_results->headerHeight() + rows * rowHeight + frame)));
     m_results->show();
 }
 

@@ -2,7 +2,8 @@
 
 // ListSearch: search in a list over the catalogue. Typing while the list has focus, or while its
 // drop-down is open, shows under it a drop-down of the names that contain the typed text
-// (NameFilterModel), the matched part in bold. Backspace widens the search again and Escape ends
+// (NameFilterModel), the matched part in bold, below a line with the typed text and the number of
+// matches (SearchResults). Backspace widens the search again and Escape ends
 // it; Up and Down move in the results, and Return or a click chooses one: the list then selects
 // that very catalogue item, as if the user had scrolled to it. In an editable list the typed text
 // is the list's own text, and the Return that chooses goes on to the list. The results never
@@ -15,8 +16,8 @@
 class NameFilterModel;
 class QComboBox;
 class QKeyEvent;
-class QListView;
 class QModelIndex;
+class SearchResults;
 
 class ListSearch : public QObject {
     Q_OBJECT
@@ -25,7 +26,7 @@ public:
     explicit ListSearch(QComboBox *list);
 
     // The results; null before the first search.
-    QListView *results() const { return m_results; }
+    SearchResults *results() const { return m_results; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -39,6 +40,6 @@ private:
     void moveCurrent(int rows);
 
     QComboBox *m_list;
-    QListView *m_results = nullptr;
+    SearchResults *m_results = nullptr;
     NameFilterModel *m_filter = nullptr;
 };

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
+
 void MatchDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const {
     QStyleOptionViewItem opt = option;
@@ -28,9 +30,22 @@ void MatchDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     layout.endLayout();
     if (!line.isValid())
         return;
-    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+    QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
     const bool selected = opt.state & QStyle::State_Selected;
     painter->save();
+    // A detail stands at the right in a lighter colour; the name gives way to it.
+    const QString detail = index.data(NameFilterModel::DetailRole).toString();
+    if (!detail.isEmpty()) {
+        QColor light = opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        light.setAlphaF(0.6f);
+        painter->setPen(light);
+        painter->setFont(opt.font);
+        const QRect detailArea = area.adjusted(area.width() / 3, 0, -2, 0);
+        const QRect drawn =
+            painter->boundingRect(detailArea, Qt::AlignRight | Qt::AlignVCenter, detail);
+        painter->drawText(detailArea, Qt::AlignRight | Qt::AlignVCenter, detail);
+        area.setRight(std::min(area.right(), drawn.left() - 6));
+    }
     painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setClipRect(area);
     const qreal top = area.top() + (area.height() - line.height()) / 2;

@@ -6,6 +6,8 @@
 #include "views/search/NameFold.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -53,6 +55,17 @@ void NameFilterModel::setSearch(const QString &text) {
     }
     m_fetched = std::min(matchCount(), Batch);
     endResetModel();
+}
+
+bool NameFilterModel::isDuplicate(int name) const {
+    if (!m_duplicates) {
+        std::unordered_map<std::string_view, int> seen;
+        m_duplicates.emplace();
+        for (std::size_t i = 0; i < m_source.nameCount(); ++i)
+            if (++seen[m_source.names().name(i)] == 2)
+                m_duplicates->emplace(m_source.names().name(i));
+    }
+    return m_duplicates->count(std::string(m_source.names().name(std::size_t(name)))) > 0;
 }
 
 const std::vector<int> *NameFilterModel::shown() const {
@@ -110,6 +123,12 @@ QVariant NameFilterModel::data(const QModelIndex &index, int role) const {
             matchedSpan(m_source.index(source).data().toString(),
                         m_levels.empty() ? std::string() : m_levels.back().needle);
         return int(role == MatchStartRole ? span.start : span.length);
+    }
+    case DetailRole: {
+        const int name = source - lead();
+        if (index.row() < lead() || !isDuplicate(name))
+            return {};
+        return m_source.detail(std::size_t(name));
     }
     default:
         return {};

@@ -11,7 +11,9 @@
 
 #include <QAbstractListModel>
 
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class HerbNameModel;
@@ -19,7 +21,8 @@ class HerbNameModel;
 class NameFilterModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { SourceRowRole = Qt::UserRole + 1, MatchStartRole, MatchLengthRole };
+    // DetailRole: for a name the catalogue holds more than once, the source's detail of it.
+    enum Role { SourceRowRole = Qt::UserRole + 1, MatchStartRole, MatchLengthRole, DetailRole };
 
     explicit NameFilterModel(const HerbNameModel &source, QObject *parent = nullptr);
 
@@ -30,8 +33,10 @@ public:
     // The source row a row shows; -1 outside the rows.
     int sourceRow(int row) const;
 
-    // The rows of the search, fetched or not.
+    // The rows of the search, fetched or not, the lead item included.
     int matchCount() const;
+    // The names that match, without the lead item.
+    int nameMatchCount() const { return matchCount() - lead(); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     bool canFetchMore(const QModelIndex &parent) const override;
@@ -46,6 +51,7 @@ private:
     };
     std::vector<int> filter(const std::string &needle) const;
     int lead() const;
+    bool isDuplicate(int name) const;
     // The names the rows show after the lead item; null: all of them.
     const std::vector<int> *shown() const;
 
@@ -53,6 +59,9 @@ private:
     QString m_search;
     std::vector<Level> m_levels; // each level's needle extends the one below; none: all names
     int m_fetched = 0;           // rows handed out
+    // The names the source holds more than once; found on the first question, since the source
+    // is filled before the search starts.
+    mutable std::optional<std::unordered_set<std::string>> m_duplicates;
     QString m_error;
     bool m_conditioned = false; // m_meeting holds the rows' names
     std::vector<int> m_meeting; // of the top level's names (or all), those meeting the conditions
