@@ -198,7 +198,19 @@ void TestNearest::indexAgainstAFullSort() {
         else
             points.push_back({double(coordinate(random)), std::round(coordinate(random) * aspect)});
     }
+    // Away from the origin, by half the span or more.
+    for (THerbStruc &p : points)
+        p = {p.X + 1.5 * range + 7, p.Y - 0.5 * range};
     const NearestIndex index{HerbPositions(points)};
+    double left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
+    for (const THerbStruc &p : points) {
+        left = std::min(left, p.X);
+        right = std::max(right, p.X);
+        bottom = std::min(bottom, p.Y);
+        top = std::max(top, p.Y);
+    }
+    QCOMPARE(index.span(), points.empty() ? 0.0 : std::max(right - left, top - bottom));
+    QVERIFY(index.nearest({0, 0}, 0).empty());
     NearestIndex::Accept accept;
     if (everyThird)
         accept = [](int record) { return record % 3 == 0; };
