@@ -2,6 +2,7 @@
 // window opened from the plot's and the base lists' menus, its predictions against the recipe
 // after choosing, and the filter's conditions.
 
+#include "ContextMenuChoice.h"
 #include "FailureRecorder.h"
 #include "LocaleScope.h"
 
@@ -17,14 +18,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenu>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -281,23 +279,9 @@ void TestNearest::filterGrammar() {
 }
 
 NearestPanel *TestNearest::openAt(QPoint pixel) {
-    bool chosen = false;
-    QTimer::singleShot(0, this, [&chosen] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction *action : menu->actions())
-            if (action->text() == QLatin1String("Nearest ingredients here")) {
-                chosen = true;
-                menu->setActiveAction(action);
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-        menu->close();
-    });
-    QContextMenuEvent click(QContextMenuEvent::Mouse, pixel, m_view->imgPlot->mapToGlobal(pixel));
-    QApplication::sendEvent(m_view->imgPlot, &click);
-    return chosen ? m_view->nearestPanel() : nullptr;
+    return chooseInContextMenu(m_view->imgPlot, pixel, QStringLiteral("Nearest ingredients here"))
+               ? m_view->nearestPanel()
+               : nullptr;
 }
 
 QStringList TestNearest::column(int column) const {
@@ -412,25 +396,7 @@ void TestNearest::predictionsMatchTheRecipe() {
 
 void TestNearest::listFromABase() {
     m_view->cbBase[4]->setCurrentIndex(Cap);
-    bool chosen = false;
-    QTimer::singleShot(0, this, [&chosen] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction *action : menu->actions())
-            if (action->objectName() == QLatin1String("actNearestBase") && action->isEnabled()) {
-                chosen = true;
-                menu->setActiveAction(action);
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-        menu->close();
-    });
-    QComboBox *list = m_view->cbBase[4];
-    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
-                            list->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(list, &click);
-    QVERIFY(chosen);
+    QVERIFY(chooseInContextMenu(m_view->cbBase[4], {5, 5}, QStringLiteral("actNearestBase")));
     QCOMPARE(m_view->nearestPanel()->lblAround->text(),
              QStringLiteral("Around base \"Cap\" (slot 5)"));
     const QStringList names = column(NearestModel::Name);
