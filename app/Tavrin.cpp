@@ -44,7 +44,10 @@ public:
 CommandLine readCommandLine(int argc, char *argv[]) {
     const QCoreApplication reading(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVRIN_VERSION));
-    CommandLine line = parseCommandLine(QCoreApplication::arguments());
+    QByteArrayList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
+    CommandLine line = parseCommandLine(arguments);
     std::fputs(qPrintable(line.output), stdout);
     std::fputs(qPrintable(line.error), stderr);
     return line;
@@ -85,7 +88,7 @@ int main(int argc, char *argv[]) {
     TMain Main;
     TSystemDB SystemDB;
     if (!line.catalogue.isEmpty())
-        SystemDB.catalogue = QFile::encodeName(line.catalogue).toStdString();
+        SystemDB.catalogue = line.catalogue.toStdString();
     Main.setSystemDB(SystemDB);
 
     Main.show();

@@ -3,6 +3,7 @@
 #include "CatalogueStatus.h"
 #include "FileDialogs.h"
 #include "HelpTexts.h"
+#include "PathBytes.h"
 
 #include "common/Failure.h"
 #include "common/MemoryReserve.h"
@@ -312,7 +313,11 @@ void TMain::showCatalogueStatus(bool opened, std::size_t stoppedAt) {
 }
 
 void TMain::openCatalogue(const QString &path) {
-    m_db->catalogue = QFile::encodeName(path).toStdString();
+    openCatalogueFile(pathBytes(path));
+}
+
+void TMain::openCatalogueFile(const std::string &path) {
+    m_db->catalogue = path;
     reloadCatalogue();
 }
 
@@ -370,7 +375,10 @@ void TMain::dropEvent(QDropEvent *event) {
     if (!acceptFileDrag(*event))
         return;
     const QString path = droppedFile(event->mimeData());
-    runHandler([&] { isRecipeFile(path) ? openRecipe(path) : openCatalogue(path); });
+    // The catalogue by its URL's own bytes, which need not be UTF-8.
+    const QUrl url = event->mimeData()->urls().front();
+    runHandler(
+        [&] { isRecipeFile(path) ? openRecipe(path) : openCatalogueFile(localFileBytes(url)); });
 }
 
 void TMain::CloseCurrentView() {

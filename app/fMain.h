@@ -22,6 +22,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -67,6 +68,8 @@ public:
 
     // Makes path the catalogue and loads it.
     void openCatalogue(const QString &path);
+    // Makes the file of that path, in its own bytes, the catalogue and loads it.
+    void openCatalogueFile(const std::string &path);
     // Loads the catalogue again and drops the views.
     void reloadCatalogue();
 

@@ -37,11 +37,17 @@ check "recipe before the catalogue" 2 err "only one recipe can be opened, after 
     a.tavrin b.csv
 check "two catalogues and a recipe" 2 err "only one catalogue can be opened, 2 were given" \
     a.csv b.csv c.tavrin
+check "an empty argument" 2 err "an empty argument names no file" ""
+check "an empty argument after a catalogue" 2 err "an empty argument names no file" a.csv ""
+check "Qt's own options are taken" 0 out "tavrin 1.0" -platform offscreen -style Fusion --version
+check "Qt's options with two dashes" 0 out "[CATALOGUE]" --platform offscreen --reverse --help
 # A well-formed command line goes on to open the window, which needs a display: Qt aborts.
 check "one catalogue starts the program" 134 err "could not connect to display" a.csv
 check "a catalogue and a recipe start the program" 134 err "could not connect to display" \
     a.csv b.tavrin
 check "a recipe alone starts the program" 134 err "could not connect to display" b.tavrin
+check "Qt's options before a catalogue start the program" 134 err "could not connect to display" \
+    -style Fusion a.csv
 
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]

@@ -286,8 +286,8 @@ void TestExtended::againstX87() {
     }
 }
 
-// The sums of squares of the position tool's cases, term by term as the tool forms them, and the
-// potency tool's quotients and sums.
+// The sums of squares of the position tool's cases, term by term as the tool forms them, the
+// potency tool's quotients and sums, and the squared distances of the distance examples.
 void TestExtended::calculatorSumsAgainstX87() {
     if (!haveX87)
         QSKIP("long double is not the x87 format here");
@@ -319,6 +319,14 @@ void TestExtended::calculatorSumsAgainstX87() {
         QVERIFY2(agrees(potency, '/', Extended(7)) && agrees(seventh, '+', Extended(1000)) &&
                      agrees(seventh + Extended(1000), '-', d6),
                  c.name);
+    }
+    // (x1, y1, x2, y2): the ingredient distances' and GetDistance's examples, and a far pair
+    const double distances[][4] = {{0, 0, 3, 4}, {0, 0, 2, 3},       {0, 0, 1, 1},
+                                   {7, 7, 7, 7}, {0, 0, -1200, 900}, {1e300, -3, -1e300, 2.5}};
+    for (const auto &d : distances) {
+        const Extended dx = Extended(d[0]) - Extended(d[2]), dy = Extended(d[1]) - Extended(d[3]);
+        QVERIFY(agrees(Extended(d[0]), '-', Extended(d[2])) && agrees(dx, '*', dx) &&
+                agrees(dx * dx, '+', dy * dy));
     }
 }
 

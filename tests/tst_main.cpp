@@ -18,6 +18,7 @@
 #include "widgets/SpinEdits.h"
 
 #include <QApplication>
+#include <QByteArrayList>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -33,7 +34,9 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
+
 #include <QToolButton>
+#include <fstream>
 
 namespace {
 
@@ -226,6 +229,8 @@ private slots:
     void tabOrder();
     void commandLineCatalogue_data();
     void commandLineCatalogue();
+    void pathsNotUtf8_data();
+    void pathsNotUtf8();
 
 public:
     TestMain() { QApplication::setQuitOnLastWindowClosed(false); } // tests close the window
@@ -990,23 +995,76 @@ void TestMain::tabOrder() {
 
 // The catalogue argument; usage errors, help and version are checked on the real program.
 void TestMain::commandLineCatalogue_data() {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("catalogue"); // %1 is the working folder
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<QByteArray>("catalogue"); // %1 is the working folder
 
-    QTest::newRow("none") << QStringList{"tavrin"} << QString();
-    QTest::newRow("relative") << QStringList{"tavrin", "a.csv"} << "%1/a.csv";
-    QTest::newRow("through a parent") << QStringList{"tavrin", "sub/../b.csv"} << "%1/b.csv";
-    QTest::newRow("absolute") << QStringList{"tavrin", "/srv/herbs/c.csv"} << "/srv/herbs/c.csv";
-    QTest::newRow("after --") << QStringList{"tavrin", "--", "-d.csv"} << "%1/-d.csv";
+    // clang-format off
+    QTest::newRow("none") << QByteArrayList{"tavrin"} << QByteArray();
+    QTest::newRow("relative") << QByteArrayList{"tavrin", "a.csv"} << QByteArray("%1/a.csv");
+    QTest::newRow("through a parent") << QByteArrayList{"tavrin", "sub/../b.csv"} << QByteArray("%1/b.csv");
+    QTest::newRow("absolute") << QByteArrayList{"tavrin", "/srv/herbs/c.csv"} << QByteArray("/srv/herbs/c.csv");
+    QTest::newRow("after --") << QByteArrayList{"tavrin", "--", "-d.csv"} << QByteArray("%1/-d.csv");
+    QTest::newRow("Qt's options passed over") << QByteArrayList{"tavrin", "-platform", "offscreen", "-style", "Fusion", "-reverse", "e.csv"} << QByteArray("%1/e.csv");
+    QTest::newRow("Qt's options with two dashes") << QByteArrayList{"tavrin", "--display", ":0", "f.csv", "-qwindowtitle", "x"} << QByteArray("%1/f.csv");
+    QTest::newRow("a Qt option's name after --") << QByteArrayList{"tavrin", "--", "-style"} << QByteArray("%1/-style");
+    QTest::newRow("bytes that are not UTF-8") << QByteArrayList{"tavrin", "bad\xff\xfe.csv"} << QByteArray("%1/bad\xff\xfe.csv");
+    QTest::newRow("Latin-1") << QByteArrayList{"tavrin", "/srv/caf\xe9.csv"} << QByteArray("/srv/caf\xe9.csv");
+    // clang-format on
 }
 
 void TestMain::commandLineCatalogue() {
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, catalogue);
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QByteArray, catalogue);
     CatalogueFolder folder;
     const CommandLine line = parseCommandLine(arguments);
-    QVERIFY(!line.exitStatus);
-    QCOMPARE(line.catalogue, catalogue.contains(u"%1") ? catalogue.arg(folder.path()) : catalogue);
+    QVERIFY2(!line.exitStatus, qPrintable(line.error));
+    QCOMPARE(line.catalogue, QByteArray(catalogue).replace("%1", QFile::encodeName(folder.path())));
+}
+
+void TestMain::pathsNotUtf8_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QByteArray>("name");
+    for (const char *how : {"command line", "drop", "decoded name"}) {
+        QTest::addRow("%s, not UTF-8", how) << how << QByteArray("bad\xff\xfe.csv");
+        QTest::addRow("%s, Latin-1", how) << how << QByteArray("caf\xe9.csv");
+    }
+}
+
+// A catalogue whose name is not UTF-8 opens from the command line, a drop and a name decoded as Qt
+// decodes it (as a file dialog hands it over): its name's bytes reach the file system unchanged.
+void TestMain::pathsNotUtf8() {
+    QFETCH(QString, how);
+    QFETCH(QByteArray, name);
+    CatalogueFolder folder;
+    const std::string path =
+        QFile::encodeName(folder.path()).toStdString() + '/' + name.toStdString();
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << OtherCatalogue.toStdString();
+    }
+    Program program;
+    if (how == u"command line")
+        program.db.catalogue = parseCommandLine({"tavrin", name}).catalogue.toStdString();
+    program.main.show();
+    program.main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    if (how != u"command line")
+        program.failures.clear(); // the folder holds no Herbs.csv
+    if (how == u"drop") {
+        QMimeData data;
+        data.setUrls({QUrl::fromEncoded("file://" +
+                                        QByteArray::fromStdString(path).toPercentEncoding("/"))});
+        QDragEnterEvent enter({10, 10}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&program.main, &enter);
+        QDropEvent drop({10, 10}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&program.main, &drop);
+        QVERIFY(drop.isAccepted());
+    } else if (how == u"decoded name") {
+        program.main.openCatalogue(QFile::decodeName(path.c_str()));
+    }
+    QCOMPARE(program.failures, QStringList());
+    QCOMPARE(int(program.db.tIngredients.recordCount()), 1);
+    QCOMPARE(program.db.catalogue, path);
 }
 
 QTEST_MAIN(TestMain)

@@ -2,6 +2,7 @@
 // window opened from the plot's and the base lists' menus, its predictions against the recipe
 // after choosing, and the filter's conditions.
 
+#include "ContextMenuChoice.h"
 #include "FailureRecorder.h"
 #include "LocaleScope.h"
 
@@ -17,14 +18,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenu>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -198,7 +196,19 @@ void TestNearest::indexAgainstAFullSort() {
         else
             points.push_back({double(coordinate(random)), std::round(coordinate(random) * aspect)});
     }
+    // Away from the origin, by half the span or more.
+    for (THerbStruc &p : points)
+        p = {p.X + 1.5 * range + 7, p.Y - 0.5 * range};
     const NearestIndex index{HerbPositions(points)};
+    double left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
+    for (const THerbStruc &p : points) {
+        left = std::min(left, p.X);
+        right = std::max(right, p.X);
+        bottom = std::min(bottom, p.Y);
+        top = std::max(top, p.Y);
+    }
+    QCOMPARE(index.span(), points.empty() ? 0.0 : std::max(right - left, top - bottom));
+    QVERIFY(index.nearest({0, 0}, 0).empty());
     NearestIndex::Accept accept;
     if (everyThird)
         accept = [](int record) { return record % 3 == 0; };
@@ -269,23 +279,9 @@ void TestNearest::filterGrammar() {
 }
 
 NearestPanel *TestNearest::openAt(QPoint pixel) {
-    bool chosen = false;
-    QTimer::singleShot(0, this, [&chosen] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction *action : menu->actions())
-            if (action->text() == QLatin1String("Nearest ingredients here")) {
-                chosen = true;
-                menu->setActiveAction(action);
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-        menu->close();
-    });
-    QContextMenuEvent click(QContextMenuEvent::Mouse, pixel, m_view->imgPlot->mapToGlobal(pixel));
-    QApplication::sendEvent(m_view->imgPlot, &click);
-    return chosen ? m_view->nearestPanel() : nullptr;
+    return chooseInContextMenu(m_view->imgPlot, pixel, QStringLiteral("Nearest ingredients here"))
+               ? m_view->nearestPanel()
+               : nullptr;
 }
 
 QStringList TestNearest::column(int column) const {
@@ -400,25 +396,7 @@ void TestNearest::predictionsMatchTheRecipe() {
 
 void TestNearest::listFromABase() {
     m_view->cbBase[4]->setCurrentIndex(Cap);
-    bool chosen = false;
-    QTimer::singleShot(0, this, [&chosen] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction *action : menu->actions())
-            if (action->objectName() == QLatin1String("actNearestBase") && action->isEnabled()) {
-                chosen = true;
-                menu->setActiveAction(action);
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-        menu->close();
-    });
-    QComboBox *list = m_view->cbBase[4];
-    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
-                            list->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(list, &click);
-    QVERIFY(chosen);
+    QVERIFY(chooseInContextMenu(m_view->cbBase[4], {5, 5}, QStringLiteral("actNearestBase")));
     QCOMPARE(m_view->nearestPanel()->lblAround->text(),
              QStringLiteral("Around base \"Cap\" (slot 5)"));
     const QStringList names = column(NearestModel::Name);

@@ -2,6 +2,7 @@
 // the arrows at the edge; the axis lines under the pointer; the ruler; the copies of a plane point
 // and of the plot as a picture.
 
+#include "ContextMenuChoice.h"
 #include "FailureRecorder.h"
 #include "LocaleScope.h"
 #include "PlacedHerbs.h"
@@ -18,10 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QContextMenuEvent>
-#include <QMenu>
 #include <QTest>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <memory>
@@ -135,23 +133,7 @@ QImage TestPlotZoom::shownPlot() const {
 }
 
 bool TestPlotZoom::chooseFromMenu(QPoint pixel, const QString &text) {
-    bool chosen = false;
-    QTimer::singleShot(0, this, [&chosen, text] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction *action : menu->actions())
-            if (action->text() == text) {
-                chosen = true;
-                menu->setActiveAction(action);
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-        menu->close();
-    });
-    QContextMenuEvent click(QContextMenuEvent::Mouse, pixel, m_view->imgPlot->mapToGlobal(pixel));
-    QApplication::sendEvent(m_view->imgPlot, &click);
-    return chosen;
+    return chooseInContextMenu(m_view->imgPlot, pixel, text);
 }
 
 void TestPlotZoom::homeGivesBackEveryPixel() {

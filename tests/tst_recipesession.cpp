@@ -213,8 +213,7 @@ void TestRecipeSession::roundTrip() {
 
     Program second;
     if (how == u"command line") {
-        const CommandLine line =
-            parseCommandLine({QStringLiteral("tavrin"), QStringLiteral("plan.tavrin")});
+        const CommandLine line = parseCommandLine({"tavrin", "plan.tavrin"});
         QCOMPARE(line.recipe, file);
         QVERIFY(line.catalogue.isEmpty());
         second.main.openRecipe(line.recipe);

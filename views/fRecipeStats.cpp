@@ -204,6 +204,8 @@ Recipe TRecipeStats::recipe() const {
 }
 
 void TRecipeStats::imgPlotMouseMove() {
+    // Zooming and the nearest ingredients will want the index: it is made meanwhile.
+    prepareNearestIndex();
     const QString text = plotPointText(imgPlot->hoveredPixel(), recipe(), m_mapping);
     imgPlot->setToolTip(text);
     imgPlot->setAccessibleDescription(text);

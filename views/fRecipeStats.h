@@ -21,6 +21,7 @@
 #include "views/View.h"
 
 #include <array>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -93,6 +94,8 @@ private:
     void showRuler();
     ZoomRange zoomRange();
     const NearestIndex &nearestIndex();
+    // Starts making the index on a thread of its own, where it is not made or being made.
+    void prepareNearestIndex();
     void addNearestActions();
     void baseListContextPopup(int slot, QPoint at);
     void nearestFilterChanged(const QString &text);
@@ -110,6 +113,9 @@ private:
     std::optional<Ruler> m_ruler;
     PlotPixel m_menuPixel;                        // where the plot's menu opened
     std::unique_ptr<NearestIndex> m_nearestIndex; // over HerbPos, made on first use
+    // The index being made, from the first hover over the plot or menu on; HerbPos does not
+    // change after FormCreate, and this member goes, waiting for the thread, before it.
+    std::future<std::unique_ptr<NearestIndex>> m_indexMaking;
     NearestModel *m_nearest = nullptr;
     NearestPanel *m_nearestPanel = nullptr;
 };

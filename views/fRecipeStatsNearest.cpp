@@ -22,8 +22,17 @@ TRecipeStats::~TRecipeStats() = default;
 
 const NearestIndex &TRecipeStats::nearestIndex() {
     if (!m_nearestIndex)
-        m_nearestIndex = std::make_unique<NearestIndex>(HerbPos);
+        m_nearestIndex =
+            m_indexMaking.valid() ? m_indexMaking.get() : std::make_unique<NearestIndex>(HerbPos);
     return *m_nearestIndex;
+}
+
+void TRecipeStats::prepareNearestIndex() {
+    if (m_nearestIndex || m_indexMaking.valid())
+        return;
+    // Only reads: the positions, and the table's rows they are read from, do not change.
+    m_indexMaking =
+        std::async(std::launch::async, [this] { return std::make_unique<NearestIndex>(HerbPos); });
 }
 
 void TRecipeStats::addNearestActions() {
@@ -42,6 +51,7 @@ void TRecipeStats::baseListContextPopup(int slot, QPoint at) {
     menu.addSeparator();
     QAction *nearest = menu.addAction(QStringLiteral("Nearest ingredients to this base"));
     nearest->setObjectName(QStringLiteral("actNearestBase"));
+    prepareNearestIndex();
     const int item = list->currentIndex();
     nearest->setEnabled(item > 0 && static_cast<std::size_t>(item) <= HerbPos.size());
     if (menu.exec(list->mapToGlobal(at)) != nearest)

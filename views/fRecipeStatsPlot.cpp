@@ -78,6 +78,7 @@ void TRecipeStats::addPlotActions() {
 
 void TRecipeStats::imgPlotContextPopup(QPoint at) {
     m_menuPixel = {at.x(), at.y()};
+    prepareNearestIndex();
     QMenu menu(this);
     // The view's own entries first, then the plot's.
     menu.addActions(actions());
