@@ -179,10 +179,10 @@ void TestArtwork::buttonCaption_data() {
                     << name << QString::fromLatin1(word) << scale << true;
             }
     // The comparison tells one changed letter.
-    QTest::newRow("recipe-out, another word")
-        << QStringLiteral("recipe-out") << QStringLiteral("Recipe Stars") << 1.0 << false;
-    QTest::newRow("calculate-over, another word")
-        << QStringLiteral("calculate-over") << QStringLiteral("Calculated") << 2.0 << false;
+    // clang-format off
+    QTest::newRow("recipe-out, another word")     << QStringLiteral("recipe-out")     << QStringLiteral("Recipe Stars") << 1.0 << false;
+    QTest::newRow("calculate-over, another word") << QStringLiteral("calculate-over") << QStringLiteral("Calculated")   << 2.0 << false;
+    // clang-format on
 }
 
 // The caption below the icon is the word in DejaVu Sans Bold, 14 pixels, centred on the face

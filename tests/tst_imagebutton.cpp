@@ -738,12 +738,11 @@ void TestImageButton::mainWindowButtons_data() {
     QTest::addColumn<bool>("startsOver");
     QTest::addColumn<QString>("caption");
 
-    QTest::newRow("recipe") << "bRecipeStats"
-                            << "recipe" << true << "Recipe Stats";
-    QTest::newRow("ingredients") << "bIngredients"
-                                 << "ingredients" << true << "Ingredients";
-    QTest::newRow("calculator") << "bCalculate"
-                                << "calculate" << false << "Calculate";
+    // clang-format off
+    QTest::newRow("recipe")      << "bRecipeStats" << "recipe"      << true  << "Recipe Stats";
+    QTest::newRow("ingredients") << "bIngredients" << "ingredients" << true  << "Ingredients";
+    QTest::newRow("calculator")  << "bCalculate"   << "calculate"   << false << "Calculate";
+    // clang-format on
 }
 
 // The main window's buttons swap their artwork as the pointer passes over them, and assistive
