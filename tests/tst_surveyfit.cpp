@@ -75,10 +75,10 @@ PlanePoint bruteForce(const References &refs) {
         }
         return sum;
     };
-    constexpr int steps = 200;
+    constexpr int steps = 150;
     PlanePoint best{cx, cy};
     double half = reach;
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 10; ++round) {
         const PlanePoint centre = best;
         double bestCost = cost(best.X, best.Y);
         for (int i = 0; i <= steps; ++i)
@@ -128,6 +128,11 @@ void TestSurveyFit::knownCases_data() {
         noisy[i].r += (i % 2 ? 0.5 : -0.5) * double(i % 3); // at most 1 in some 500
     References outlier = exactly(ring(10, {0, 0}, 300), {25, 60});
     outlier[3].r += 80;
+    // Without row 3 the others meet at (5, -5), without row 4 at (5, 5): neither is the one.
+    const References eitherOf = {{0, 0, std::sqrt(50.0)},
+                                 {10, 0, std::sqrt(50.0)},
+                                 {0, 10, std::sqrt(50.0)},
+                                 {1, -12, std::sqrt(65.0)}};
     References nearLine = exactly({{0, 0}, {10, 0.05}, {20, -0.05}, {30, 0}}, truth);
     References apart = {{0, 0, 1}, {100, 0, 1}, {0, 100, 1}};
     References twoOff = exactly(ring(10, {0, 0}, 300), {25, 60});
@@ -143,6 +148,7 @@ void TestSurveyFit::knownCases_data() {
     QTest::newRow("noise") << noisy << PlanePoint{40, -30} << none << 2e-3 << "none";
     QTest::newRow("one outlier among ten") << outlier << PlanePoint{NaN, NaN} << none << 1e-6 << "outlier 3";
     QTest::newRow("two outliers among ten") << twoOff << PlanePoint{NaN, NaN} << none << 1e-6 << "no common region";
+    QTest::newRow("two rows each explain the misfit") << eitherOf << PlanePoint{NaN, NaN} << none << 1e-6 << "no common region";
     QTest::newRow("collinear") << exactly(onLine, truth) << truth << PlanePoint{12, -7} << 1e-9 << "line";
     QTest::newRow("collinear, answer on the line") << exactly(onLine, {12, 0}) << PlanePoint{12, 0} << none << 1e-6 << "none";
     QTest::newRow("near collinear") << nearLine << truth << PlanePoint{12, -7} << 1e-9 << "line";
@@ -218,16 +224,19 @@ void TestSurveyFit::agreesWithPositionTool() {
 void TestSurveyFit::againstBruteForce() {
     std::mt19937 random(19);
     std::uniform_real_distribution<double> coordinate(-1000, 1000);
-    std::uniform_real_distribution<double> noise(-0.05, 0.05);
+    std::uniform_real_distribution<double> noise(-0.3, 0.3);
     std::uniform_int_distribution<int> count(3, 12);
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 60; ++round) {
         const PlanePoint truth{coordinate(random), coordinate(random)};
         References refs;
         for (int n = count(random); n > 0; --n) {
             const PlanePoint p{coordinate(random), coordinate(random)};
             refs.push_back({p.X, p.Y, distance(p, truth) * (1 + noise(random))});
         }
-        if (round % 4 == 0)
+        if (round % 3 == 0)
+            for (SurveyReference &ref : refs)
+                ref.y *= 0.003; // near one line
+        if (round % 4 == 1)
             refs[0].r *= 2; // a gross misreading
         const SurveyFit fit = fitSurvey(refs);
         const PlanePoint brute = bruteForce(refs);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -49,12 +50,15 @@ double cost(const std::vector<Unit> &refs, Point p) {
     return sum;
 }
 
-// Levenberg-Marquardt from p until a step no longer lowers the sum of squares.
+// Levenberg-Marquardt from p until a step no longer lowers the sum of squares. Where the misfits
+// are large, the Gauss-Newton matrix alone converges slowly; its second-order term is added
+// wherever the sum stays positive definite with it.
 Point refine(const std::vector<Unit> &refs, Point p) {
     double c = cost(refs, p);
     double lambda = 1e-3;
     for (int iteration = 0; iteration < 200 && c > 0; ++iteration) {
         double h11 = 0, h12 = 0, h22 = 0, g1 = 0, g2 = 0;
+        double s11 = 0, s12 = 0, s22 = 0; // the second-order term
         for (const Unit &u : refs) {
             const double dx = p.x - u.x, dy = p.y - u.y;
             const double d = std::sqrt(dx * dx + dy * dy);
@@ -66,6 +70,16 @@ Point refine(const std::vector<Unit> &refs, Point p) {
             h22 += jy * jy;
             g1 += jx * f;
             g2 += jy * f;
+            const double k = f / d;
+            s11 += k * (1 - jx * jx);
+            s12 -= k * jx * jy;
+            s22 += k * (1 - jy * jy);
+        }
+        const double n11 = h11 + s11, n12 = h12 + s12, n22 = h22 + s22;
+        if (n11 > 0 && n11 * n22 - n12 * n12 > 0) {
+            h11 = n11;
+            h12 = n12;
+            h22 = n22;
         }
         bool improved = false;
         while (lambda < 1e12) {
@@ -156,14 +170,66 @@ struct Solution {
     std::optional<Point> mirror;
 };
 
+// The most pairs of circles whose meeting points are tried as starts: all pairs of up to 25
+// references; of more, each with its nearest neighbours in row order, so that the search stays
+// well within a millisecond at 50.
+constexpr std::size_t PairLimit = 300;
+
+// Where pairs of circles meet, or come closest along the line of their centres: starting points
+// near every local minimum of the sum of squares.
+std::vector<Point> pairPoints(const std::vector<Unit> &refs) {
+    std::vector<Point> points;
+    const std::size_t n = refs.size();
+    const auto add = [&](const Unit &a, const Unit &b) {
+        const double dx = b.x - a.x, dy = b.y - a.y, d = std::hypot(dx, dy);
+        if (d == 0)
+            return;
+        const double ex = dx / d, ey = dy / d;
+        const double along = (a.r * a.r - b.r * b.r + d * d) / (2 * d);
+        const double across2 = a.r * a.r - along * along;
+        const Point base{a.x + along * ex, a.y + along * ey};
+        if (across2 <= 0) {
+            points.push_back(base);
+            return;
+        }
+        const double across = std::sqrt(across2);
+        points.push_back({base.x - across * ey, base.y + across * ex});
+        points.push_back({base.x + across * ey, base.y - across * ex});
+    };
+    std::size_t pairs = 0;
+    for (std::size_t offset = 1; offset <= n / 2 && pairs < PairLimit; ++offset)
+        for (std::size_t i = 0; i < n && pairs < PairLimit; ++i) {
+            // with an even count the last offset reaches each pair from both ends
+            if (2 * offset == n && i >= offset)
+                break;
+            add(refs[i], refs[(i + offset) % n]);
+            ++pairs;
+        }
+    return points;
+}
+
+// The largest sum of squares that counts as a fit, in the unit frame.
+double fitCost(const std::vector<Unit> &refs) {
+    double mean = 0;
+    for (const Unit &u : refs)
+        mean += u.r;
+    mean /= double(refs.size());
+    const double tolerance = SurveyMisfitShare * mean + 1e-9;
+    return tolerance * tolerance * double(refs.size());
+}
+
+// How many of the best pair points are refined when the first start does not fit.
+constexpr std::size_t RefinedStarts = 4;
+
 // The least-squares point of refs whose centroid is the origin, also with the second candidate
-// across the references' line where they lie near one.
-Solution solveCentred(const std::vector<Unit> &refs) {
+// across the references' line where they lie near one. The linear solution (or, near a line, the
+// two points it allows on either side) is the start; where that ends in no fit and `thorough`,
+// the best pair points are refined too, as the sum of squares may have other minima then.
+Solution solveCentred(const std::vector<Unit> &refs, bool thorough) {
     const Scatter s = scatterOf(refs);
     const Line line = lineOf(s);
     const std::vector<double> rhs = halfDeviations(refs);
-    Solution best;
-    best.nearLine = line.near;
+    std::vector<Point> found;
     if (!line.near) {
         double bx = 0, by = 0;
         for (std::size_t i = 0; i < refs.size(); ++i) {
@@ -171,40 +237,59 @@ Solution solveCentred(const std::vector<Unit> &refs) {
             by += refs[i].y * rhs[i];
         }
         const double det = s.xx * s.yy - s.xy * s.xy;
-        const Point start{(s.yy * bx - s.xy * by) / det, (s.xx * by - s.xy * bx) / det};
-        best.point = refine(refs, start);
-        best.cost = cost(refs, best.point);
+        found.push_back(
+            refine(refs, {(s.yy * bx - s.xy * by) / det, (s.xx * by - s.xy * bx) / det}));
+    } else {
+        // Along the line the equations fix the coordinate t; |p|² = mean w then gives the
+        // distance h from the line, on either side.
+        double aa = 0, ab = 0;
+        for (std::size_t i = 0; i < refs.size(); ++i) {
+            const double a = refs[i].x * line.along.x + refs[i].y * line.along.y;
+            aa += a * a;
+            ab += a * rhs[i];
+        }
+        const double t = ab / aa;
+        const double h = std::sqrt(std::max(meanOfW(refs) - t * t, 0.0));
+        for (const double k : {h, -h})
+            found.push_back(refine(refs, {t * line.along.x + k * line.across.x,
+                                          t * line.along.y + k * line.across.y}));
+    }
+    const auto lowest = [&refs](const std::vector<Point> &points) {
+        return *std::min_element(points.begin(), points.end(), [&refs](Point a, Point b) {
+            return cost(refs, a) < cost(refs, b);
+        });
+    };
+    if (thorough && cost(refs, lowest(found)) > fitCost(refs)) {
+        std::vector<std::pair<double, Point>> starts;
+        for (const Point &p : pairPoints(refs))
+            starts.push_back({cost(refs, p), p});
+        const std::size_t kept = std::min(RefinedStarts, starts.size());
+        std::partial_sort(starts.begin(), starts.begin() + std::ptrdiff_t(kept), starts.end(),
+                          [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < kept; ++i)
+            found.push_back(refine(refs, starts[i].second));
+    }
+
+    Solution best;
+    best.nearLine = line.near;
+    best.point = lowest(found);
+    best.cost = cost(refs, best.point);
+    if (!line.near)
         return best;
-    }
-    // Along the line the equations fix the coordinate t; |p|² = mean w then gives the distance h
-    // from the line, on either side.
-    double aa = 0, ab = 0;
-    for (std::size_t i = 0; i < refs.size(); ++i) {
-        const double a = refs[i].x * line.along.x + refs[i].y * line.along.y;
-        aa += a * a;
-        ab += a * rhs[i];
-    }
-    const double t = ab / aa;
-    const double h = std::sqrt(std::max(meanOfW(refs) - t * t, 0.0));
-    Point candidates[2];
-    double costs[2];
-    for (int side = 0; side < 2; ++side) {
-        const double k = side == 0 ? h : -h;
-        candidates[side] = refine(
-            refs, {t * line.along.x + k * line.across.x, t * line.along.y + k * line.across.y});
-        costs[side] = cost(refs, candidates[side]);
-    }
-    const int first = costs[1] < costs[0] ? 1 : 0;
-    best.point = candidates[first];
-    best.cost = costs[first];
-    const Point other = candidates[1 - first];
-    if (std::hypot(other.x - best.point.x, other.y - best.point.y) > 1e-6)
-        best.mirror = other;
+    // The other candidate: the best minimum on the other side of the line.
+    const auto side = [&line](Point p) { return p.x * line.across.x + p.y * line.across.y; };
+    std::vector<Point> across;
+    for (const Point &p : found)
+        if ((side(p) < 0) != (side(best.point) < 0) &&
+            std::hypot(p.x - best.point.x, p.y - best.point.y) > 1e-6)
+            across.push_back(p);
+    if (!across.empty())
+        best.mirror = lowest(across);
     return best;
 }
 
 // The same for any refs in the unit frame: moved to their centroid and back.
-Solution solveUnit(std::vector<Unit> refs) {
+Solution solveUnit(std::vector<Unit> refs, bool thorough) {
     double mx = 0, my = 0;
     for (const Unit &u : refs) {
         mx += u.x;
@@ -216,10 +301,9 @@ Solution solveUnit(std::vector<Unit> refs) {
         u.x -= mx;
         u.y -= my;
     }
-    Solution solution = solveCentred(refs);
+    Solution solution = solveCentred(refs, thorough);
     solution.point = {solution.point.x + mx, solution.point.y + my};
-    if (solution.mirror)
-        solution.mirror = Point{solution.mirror->x + mx, solution.mirror->y + my};
+    solution.mirror.reset(); // the rows left out in turn need only the best point
     return solution;
 }
 
@@ -265,7 +349,7 @@ SurveyFit fitSurvey(const std::vector<SurveyReference> &refs) {
             throw Failure("A reference point has a negative distance or repeats another");
 
     const Frame frame = unitFrame(refs);
-    const Solution solution = solveCentred(frame.refs);
+    const Solution solution = solveCentred(frame.refs, true);
     SurveyFit fit;
     fit.point = toPlane(frame, solution.point);
     fit.misfits.reserve(refs.size());
@@ -292,7 +376,9 @@ SurveyFit fitSurvey(const std::vector<SurveyReference> &refs) {
         for (std::size_t k = 0; k < refs.size(); ++k) {
             std::vector<Unit> others = frame.refs;
             others.erase(others.begin() + std::ptrdiff_t(k));
-            const Solution without = solveUnit(others);
+            // a row whose absence leaves a fit leaves consistent references, whose linear
+            // solution is their point: no further starts are needed to find it
+            const Solution without = solveUnit(others, false);
             const double rmsWithout = std::sqrt(without.cost / double(others.size())) * frame.scale;
             if (rmsWithout <= fit.tolerance && rmsWithout * SurveyOutlierFactor <= fit.rms) {
                 several = found.has_value();
