@@ -117,8 +117,8 @@ bool RowStore::mapRegion(std::size_t pages) {
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED)
         return false;
-    // Backed by 2 MiB pages where the system allows: one page fault for each instead of 512,
-    // measured faster for the first load of 100,000 and of 1,000,000 records.
+    // Backed by 2 MiB pages where the system allows: one page fault for each instead of 512.
+    // Measured in fresh processes, first loads of 100,000 to 4,000,000 records are faster so.
     ::madvise(p, bytes, MADV_HUGEPAGE);
     m_memory->regions.emplace_back(static_cast<std::byte *>(p), Unmap{bytes});
     m_mappedPages += pages;

@@ -21,3 +21,9 @@ inline qint64 processKiB(const char *figure = "VmRSS:") {
     }
     return 0;
 }
+
+// Starts the peak ("VmHWM:") afresh at the resident size now, so that it tells the peak of what
+// follows alone and not that of an earlier, larger step.
+inline void resetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}

@@ -39,6 +39,7 @@ int openDescriptors() {
 struct Load {
     explicit Load(const QString &path) {
         const int descriptors = openDescriptors();
+        resetPeakMemory();
         const qint64 residentBefore = processKiB("VmRSS:");
         QElapsedTimer timer;
         timer.start();
