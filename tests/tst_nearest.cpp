@@ -320,6 +320,9 @@ void TestNearest::listFromThePlot() {
     QCOMPARE(model->index(1, NearestModel::Name).data(Qt::AccessibleTextRole).toString(),
              QStringLiteral("Near Fin"));
     QCOMPARE(panel->tvNearest->currentIndex().row(), 0);
+    // Closing the view closes the window.
+    m_view->hide();
+    QVERIFY(!panel->isVisible());
 }
 
 void TestNearest::predictionsMatchTheRecipe_data() {

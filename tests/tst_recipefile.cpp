@@ -284,7 +284,8 @@ void TestRecipeFile::restore_data() {
     QTest::addColumn<QList<int>>("ingredients"); // items of ingredient slots 1 to 3
     QTest::addColumn<QString>("missing");
 
-    // Items: 1 Sage, 2 Morel, 3 Sage, 4 Café (Windows-1252), 5 Sage, 6 Crème (UTF-8).
+    // Items: 1 Sage, 2 Morel, 3 Sage, 4 Café (Windows-1252), 5 Sage, 6 Crème (UTF-8), 7 € Root
+    // (Windows-1252, its lowest byte that is not ASCII).
     const QString cafe = QStringLiteral("Caf\u00e9"), creme = QStringLiteral("Cr\u00e8me");
     auto at = [](RecipeEntry e, double x) {
         e.point = THerbStruc{x, 0};
@@ -299,6 +300,7 @@ void TestRecipeFile::restore_data() {
     QTest::newRow("duplicate at its plane point") << Entries{at(base(1, 0, "Sage"), 5), at(ingredient(1, 0, "Sage"), 9)} << QList<int>{5, 0, 0} << QList<int>{1, 0, 0} << QString();
     QTest::newRow("point over saved position") << Entries{at(base(1, 3, "Sage"), 5)} << QList<int>{5, 0, 0} << QList<int>{0, 0, 0} << QString();
     QTest::newRow("decoded as the lists show it") << Entries{ingredient(3, 1, cafe)} << QList<int>{0, 0, 0} << QList<int>{0, 0, 4} << QString();
+    QTest::newRow("lowest byte not ASCII") << Entries{ingredient(1, 2, QStringLiteral("\u20ac Root"))} << QList<int>{0, 0, 0} << QList<int>{7, 0, 0} << QString();
     QTest::newRow("missing names") << Entries{base(1, 1, "Sage"), base(2, 2, "Nettle"), ingredient(1, 6, "crème"), ingredient(3, 2, "Morel")} << QList<int>{1, 0, 0} << QList<int>{0, 0, 2} << QStringLiteral("base 2: Nettle\ningredient 1: cr\u00e8me");
     // clang-format on
 }
@@ -308,7 +310,8 @@ void TestRecipeFile::restore() {
     QFETCH(QList<int>, bases);
     QFETCH(QList<int>, ingredients);
     QFETCH(QString, missing);
-    const Catalogue catalogue({"Sage", "Morel", "Sage", "Caf\xe9", "Sage", "Cr\xc3\xa8me"});
+    const Catalogue catalogue(
+        {"Sage", "Morel", "Sage", "Caf\xe9", "Sage", "Cr\xc3\xa8me", "\x80 Root"});
     const RestoredRecipe restored = restoreRecipe(entries, catalogue.model, catalogue.herbPos);
     QCOMPARE(QList<int>(restored.bases.begin(), restored.bases.begin() + 3), bases);
     QCOMPARE(QList<int>(restored.ingredients.begin(), restored.ingredients.begin() + 3),

@@ -82,10 +82,11 @@ QStringList shownResults(const QComboBox *list) {
 
 // Types keys, then presses Backspace the given number of times, in the list as a user would.
 void type(QComboBox *list, const QString &keys, int backspaces = 0) {
-    // Qt's key codes for Latin-1 letters are their capitals' codes
-    for (const QChar c : keys)
-        QTest::sendKeyEvent(QTest::Click, list, Qt::Key(c.toUpper().unicode()), QString(c),
-                            Qt::NoModifier);
+    // Qt's key codes for Latin-1 letters are their capitals' codes; a character outside the
+    // basic plane is one key with a text of two UTF-16 units.
+    for (const char32_t c : keys.toUcs4())
+        QTest::sendKeyEvent(QTest::Click, list, Qt::Key(QChar::toUpper(c)),
+                            QString::fromUcs4(&c, 1), Qt::NoModifier);
     for (int i = 0; i < backspaces; ++i)
         QTest::keyClick(list, Qt::Key_Backspace);
 }
@@ -163,6 +164,8 @@ void TestSearch::recipeFilter_data() {
         << QByteArray("cbBase7") << "silver o" << 0 << QStringList{NotUsed, "Silver Oak"};
     QTest::newRow("no match keeps Not Used")
         << QByteArray("cbBase1") << "xyz" << 0 << QStringList{NotUsed};
+    QTest::newRow("an emoji starts a search")
+        << QByteArray("cbBase2") << "🌿" << 0 << QStringList{NotUsed};
     QTest::newRow("not matched against Not Used")
         << QByteArray("cbBase1") << "used" << 0 << QStringList{NotUsed};
     QTest::newRow("backspace widens") << QByteArray("cbBase1") << "cafe r" << 2 << cafes;

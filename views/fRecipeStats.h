@@ -73,6 +73,10 @@ public:
     NearestPanel *nearestPanel() const { return m_nearestPanel; }
     void showNearest(PlanePoint at, const QString &around);
 
+protected:
+    // The nearest-ingredients window goes with the view.
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void FormCreate();
     void cbBase1Click();

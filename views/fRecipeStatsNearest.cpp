@@ -20,6 +20,12 @@
 
 TRecipeStats::~TRecipeStats() = default;
 
+void TRecipeStats::hideEvent(QHideEvent *event) {
+    if (m_nearestPanel)
+        m_nearestPanel->hide();
+    TView::hideEvent(event);
+}
+
 const NearestIndex &TRecipeStats::nearestIndex() {
     if (!m_nearestIndex)
         m_nearestIndex =

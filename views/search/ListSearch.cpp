@@ -20,8 +20,9 @@ namespace {
 constexpr int VisibleRows = 10;
 
 bool isTyping(const QKeyEvent &key) {
-    const QString text = key.text();
-    return !text.isEmpty() && text.front().isPrint() &&
+    // The first character whole: an emoji is two UTF-16 units, neither of them printable alone.
+    const QList<uint> text = key.text().toUcs4();
+    return !text.isEmpty() && QChar::isPrint(text.front()) &&
            !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
