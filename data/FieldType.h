@@ -59,6 +59,9 @@ struct FieldDef {
     bool readOnly = false;
     bool visible = true;
     std::string defaultExpression;
+    // Whether the table keeps the field in its full slot from the start instead of a narrow one
+    // (RowStore.h): for a field that is given a large value in every record at once.
+    bool fullSlot = false;
 
     // The display label, or the field name when there is none.
     const std::string &displayName() const { return displayLabel.empty() ? name : displayLabel; }

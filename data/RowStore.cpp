@@ -77,6 +77,8 @@ void RowStore::layout(const std::vector<FieldDef> &defs, const std::string &owne
     if (m_dense) {
         for (std::size_t i = 0; i < defs.size(); ++i) {
             Slot &s = m_slots[i];
+            if (defs[i].fullSlot)
+                continue;
             if (s.storage == Storage::Int32 && s.fullInt32)
                 s = {Storage::Int8, 0, 1, true};
             else if (s.storage == Storage::Text) // an inline text, never one in the side store

@@ -109,6 +109,7 @@ std::vector<FieldDef> THerbList::fields() {
         FieldDef def;
         def.name = name;
         def.type = FieldType::Integer;
+        def.fullSlot = true; // each takes a rounded coordinate in every record after the load
         defs.push_back(def);
     }
     return defs;
