@@ -560,7 +560,7 @@ void TestCalculate::germanSeparators() {
     f.type("seDuration2", QStringLiteral("0"));
     f.click("bCalculateDistPot");
     QCOMPARE(f.text("Label6"), "Distance = 101.000,00");
-    typePosition(f, {"0", "0", "0", "0,25", "0", "0", "0", "0.25", "0"});
+    typePosition(f, {"0", "0", "0", "0,25", "0", "0", "0", "0,25", "0"});
     f.click("bCalculatePos");
     QCOMPARE(f.text("Label21"), "X: 0,13   Y: 0,13");
     typePosition(f, {"0", "0", "1500", "1200", "-600", "1500", "-300", "900", "1500"});

@@ -2,10 +2,12 @@
 // stepping; its whole text selected however it is entered; the float edit's first text and the
 // signs and exponents it takes.
 #include "FailureRecorder.h"
+#include "LocaleScope.h"
 
 #include "widgets/SpinEdits.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -18,6 +20,8 @@ private slots:
     void integerSelectsOnEntry();
     void floatEntry_data();
     void floatEntry();
+    void refusedKeysAreNoted_data();
+    void refusedKeysAreNoted();
 };
 
 void TestSpinEdits::integerLimits_data() {
@@ -142,6 +146,81 @@ void TestSpinEdits::floatEntry() {
     QTEST(edit->Value(), "value");
     if (key == Qt::Key_Up || key == Qt::Key_Down)
         QCOMPARE(line->selectedText(), line->text());
+}
+
+void TestSpinEdits::refusedKeysAreNoted_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("integer"); // the integer edit, else the float edit
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("note"); // after the last key, empty when none shows
+
+    const QString whole = QStringLiteral("Whole seconds only: 0 to 100000");
+    const QString most = QStringLiteral("At most 100000");
+    const QString comma = QStringLiteral("The decimal point is \",\"");
+    const QString number = QStringLiteral("A number only");
+    // clang-format off
+    QTest::newRow("integer taken") << "en_US" << true << "42" << "42" << 42.0 << "";
+    QTest::newRow("integer: a point is refused") << "en_US" << true << "12." << "12" << 12.0 << whole;
+    QTest::newRow("integer: the note goes with the next key taken") << "en_US" << true << "12.5" << "125" << 125.0 << "";
+    QTest::newRow("integer: a sixth digit is refused") << "en_US" << true << "150000" << "15000" << 15000.0 << most;
+    QTest::newRow("integer under German") << "de_DE" << true << "2," << "2" << 2.0 << whole;
+    QTest::newRow("float: point") << "en_US" << false << "2.5" << "2.5" << 2.5 << "";
+    QTest::newRow("float: a letter is refused") << "en_US" << false << "2x" << "2" << 2.0 << number;
+    QTest::newRow("float under German: comma") << "de_DE" << false << "2,5" << "2,5" << 2.5 << "";
+    QTest::newRow("float under German: point is refused") << "de_DE" << false << "1." << "1" << 1.0 << comma;
+    QTest::newRow("float under German: 1.000 is a thousand") << "de_DE" << false << "1.000" << "1000" << 1000.0 << "";
+    QTest::newRow("float under German: 2.500,5") << "de_DE" << false << "2.500,5" << "2500,5" << 2500.5 << "";
+    // clang-format on
+}
+
+// A key an edit refuses shows a note under it, which is also its accessible description, until
+// the next key it takes or until it loses the focus; what the edit holds is what it took.
+void TestSpinEdits::refusedKeysAreNoted() {
+    QFETCH(QString, locale);
+    QFETCH(bool, integer);
+    QFETCH(QString, typed);
+    QFETCH(QString, note);
+
+    const LocaleScope scope{QLocale(locale)};
+    QWidget window;
+    QAbstractSpinBox *edit = integer ? static_cast<QAbstractSpinBox *>(new IntegerSpinEdit(&window))
+                                     : new FloatSpinEdit(&window);
+    edit->setObjectName(QStringLiteral("edit"));
+    edit->setGeometry(0, 0, 81, 21);
+    edit->setAccessibleDescription(QStringLiteral("(Seconds)"));
+    auto *other = new QLineEdit(&window);
+    other->setGeometry(0, 60, 81, 21);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    edit->findChild<QLineEdit *>()->clear();
+    QTest::keyClicks(edit, typed);
+
+    const auto refusal = [&] {
+        return integer ? static_cast<IntegerSpinEdit *>(edit)->refusal()
+                       : static_cast<FloatSpinEdit *>(edit)->refusal();
+    };
+    QTEST(edit->text(), "shown");
+    const double value = integer ? static_cast<IntegerSpinEdit *>(edit)->Value()
+                                 : static_cast<FloatSpinEdit *>(edit)->Value();
+    QTEST(value, "value");
+    QCOMPARE(refusal(), note);
+    auto *label = window.findChild<QLabel *>(QStringLiteral("editNote"));
+    if (note.isEmpty()) {
+        QVERIFY(!label || !label->isVisible());
+        QCOMPARE(edit->accessibleDescription(), "(Seconds)");
+    } else {
+        QVERIFY(label && label->isVisible());
+        QCOMPARE(label->text(), note);
+        QCOMPARE(label->geometry().top(), edit->geometry().bottom() + 1);
+        QCOMPARE(edit->accessibleDescription(), "(Seconds) " + note);
+    }
+    other->setFocus();
+    QCOMPARE(refusal(), QString());
+    QCOMPARE(edit->accessibleDescription(), "(Seconds)");
 }
 
 QTEST_MAIN(TestSpinEdits)

@@ -1,6 +1,7 @@
 #include "SpinEdits.h"
 
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
@@ -9,6 +10,40 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+
+void RefusalNote::show(const QString &text) const {
+    if (text.isEmpty()) {
+        if (m_label && m_label->isVisible()) {
+            m_label->hide();
+            m_edit->setAccessibleDescription(m_description);
+        }
+        return;
+    }
+    QWidget *under = m_edit->parentWidget();
+    if (!under)
+        return;
+    if (!m_label) {
+        m_label = new QLabel(under);
+        m_label->setObjectName(m_edit->objectName() + QStringLiteral("Note"));
+        m_label->setAutoFillBackground(true);
+        m_label->setStyleSheet(
+            QStringLiteral("background: #ffffe1; color: black; border: 1px solid gray;"));
+        m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    if (!m_label->isVisible())
+        m_description = m_edit->accessibleDescription();
+    m_label->setText(text);
+    m_label->adjustSize();
+    m_label->move(m_edit->geometry().bottomLeft() + QPoint(0, 1));
+    m_label->raise();
+    m_label->show();
+    m_edit->setAccessibleDescription(
+        m_description.isEmpty() ? text : m_description + QStringLiteral(" ") + text);
+}
+
+QString RefusalNote::text() const {
+    return m_label && m_label->isVisible() ? m_label->text() : QString();
+}
 
 IntegerSpinEdit::IntegerSpinEdit(QWidget *parent)
     : QSpinBox(parent) {
@@ -19,6 +54,24 @@ IntegerSpinEdit::IntegerSpinEdit(QWidget *parent)
 
 int IntegerSpinEdit::Value() const {
     return cleanText().trimmed().isEmpty() ? 0 : value();
+}
+
+QValidator::State IntegerSpinEdit::validate(QString &input, int &pos) const {
+    const QValidator::State state = QSpinBox::validate(input, pos);
+    QString note;
+    if (state == QValidator::Invalid) {
+        static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
+        note = digits.match(input.trimmed()).hasMatch()
+                   ? QStringLiteral("At most %1").arg(maximum())
+                   : QStringLiteral("Whole seconds only: %1 to %2").arg(minimum()).arg(maximum());
+    }
+    m_note.show(note);
+    return state;
+}
+
+void IntegerSpinEdit::focusOutEvent(QFocusEvent *event) {
+    m_note.show({});
+    QSpinBox::focusOutEvent(event);
 }
 
 void IntegerSpinEdit::focusInEvent(QFocusEvent *event) {
@@ -104,6 +157,25 @@ void FloatSpinEdit::setValue(double value) {
 }
 
 QValidator::State FloatSpinEdit::validate(QString &input, int &) const {
+    const QValidator::State state = check(input);
+    QString note;
+    if (state == QValidator::Invalid)
+        note = decimalPoint() != QLatin1Char('.') && input.contains(QLatin1Char('.'))
+                   ? QStringLiteral("The decimal point is \"%1\"").arg(decimalPoint())
+                   : QStringLiteral("A number only");
+    m_note.show(note);
+    return state;
+}
+
+void FloatSpinEdit::focusOutEvent(QFocusEvent *event) {
+    m_note.show({});
+    QAbstractSpinBox::focusOutEvent(event);
+}
+
+QValidator::State FloatSpinEdit::check(const QString &input) const {
+    // Under such a locale "." groups thousands: never read it as the decimal point.
+    if (decimalPoint() != QLatin1Char('.') && input.contains(QLatin1Char('.')))
+        return QValidator::Invalid;
     const QString t = normalised(input, decimalPoint());
     if (t.isEmpty() || completeNumber(t))
         return QValidator::Acceptable;
