@@ -14,13 +14,9 @@ trap 'kill $app $bus 2>/dev/null || true; rm -rf "$work"' EXIT
 printf 'Ashen Sage,Herb,10,20,5,1,2,3,4,5,6,7\r\nBlue Gudgeon,Fish,-30.5,40,6,1,2,3,4,5,6,7\r\n' \
     >"$work/catalogue.csv"
 
-launcher=
-for l in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
-    [ -x "$l" ] && launcher=$l && break
-done
-[ -n "$launcher" ] || { echo "FAIL: no at-spi-bus-launcher (Debian package at-spi2-core)"; exit 1; }
-"$launcher" --launch-immediately 2>"$work/bus.log" &
-bus=$!
+. "$here/atspi_bus.sh"
+start_atspi_bus "$work/bus.log"
+bus=$bus_pid
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work"
 chmod 700 "$work"
 (cd "$work" && exec "$tavrin" catalogue.csv) >"$work/tavrin.log" 2>&1 &

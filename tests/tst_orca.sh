@@ -29,13 +29,9 @@ CONF
 printf '%s\r\n' 'Ashen Sage,Herb,10,20,5,1,2,3,4,5,6,7' 'Blue Gudgeon,Fish,-30.5,40,6,1,2,3,4,5,6,7' \
     'Cave Morel,Mushroom,300,-200,8,2,0,1,0,3,0,1' >"$work/Herbs.csv"
 
-launcher=
-for l in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
-    [ -x "$l" ] && launcher=$l && break
-done
-[ -n "$launcher" ] || { echo "FAIL: no at-spi-bus-launcher (Debian package at-spi2-core)"; exit 1; }
-"$launcher" --launch-immediately 2>"$work/bus.log" &
-pids+=($!)
+. "$here/atspi_bus.sh"
+start_atspi_bus "$work/bus.log"
+pids+=("$bus_pid")
 
 # A window manager gives the window the focus as a desktop does.
 openbox --config-file /dev/null >"$work/wm.log" 2>&1 &
