@@ -157,12 +157,14 @@ void FloatSpinEdit::setValue(double value) {
 }
 
 QValidator::State FloatSpinEdit::validate(QString &input, int &) const {
-    const QValidator::State state = check(input);
+    // Under such a locale "." groups thousands: never read it as the decimal point.
+    const bool groupingDot = decimalPoint() != QLatin1Char('.') && input.contains(QLatin1Char('.'));
+    const QValidator::State state = groupingDot ? QValidator::Invalid : check(input);
     QString note;
-    if (state == QValidator::Invalid)
-        note = decimalPoint() != QLatin1Char('.') && input.contains(QLatin1Char('.'))
-                   ? QStringLiteral("The decimal point is \"%1\"").arg(decimalPoint())
-                   : QStringLiteral("A number only");
+    if (groupingDot)
+        note = QStringLiteral("The decimal point is \"%1\"").arg(decimalPoint());
+    else if (state == QValidator::Invalid)
+        note = QStringLiteral("A number only");
     m_note.show(note);
     return state;
 }
@@ -173,9 +175,6 @@ void FloatSpinEdit::focusOutEvent(QFocusEvent *event) {
 }
 
 QValidator::State FloatSpinEdit::check(const QString &input) const {
-    // Under such a locale "." groups thousands: never read it as the decimal point.
-    if (decimalPoint() != QLatin1Char('.') && input.contains(QLatin1Char('.')))
-        return QValidator::Invalid;
     const QString t = normalised(input, decimalPoint());
     if (t.isEmpty() || completeNumber(t))
         return QValidator::Acceptable;

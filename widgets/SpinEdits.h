@@ -84,6 +84,7 @@ protected:
 
 private:
     QChar decimalPoint() const;
+    // Whether input is, or can become, a number written with "." or the locale's point.
     QValidator::State check(const QString &input) const;
 
     RefusalNote m_note{this};
