@@ -14,17 +14,22 @@ double residentBytes();
 void printRow(std::string_view figure, double value, std::string_view unit,
               std::string_view baseline, double baselineValue, std::string_view goal);
 
+// How long one run of fn takes, in milliseconds.
+template <typename Fn> double milliseconds(Fn &&fn) {
+    const auto start = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
 // The shortest of `rounds` runs of fn, in milliseconds: on a shared machine the other runs
 // measure the neighbours.
 template <typename Fn> double bestMilliseconds(int rounds, Fn &&fn) {
     double best = 1e300;
     for (int r = 0; r < rounds; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        fn();
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - start;
-        if (took.count() < best)
-            best = took.count();
+        const double took = milliseconds(fn);
+        if (took < best)
+            best = took;
     }
     return best;
 }

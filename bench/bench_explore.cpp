@@ -26,7 +26,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -42,13 +41,6 @@ constexpr std::size_t nearestRecords = 1'000'000;
 constexpr std::size_t shown = 50;
 // From the pointer's arrival over the plot to the choice in its menu, at the quickest.
 constexpr int UserPauseMs = 400;
-
-template <typename Fn> double milliseconds(Fn &&fn) {
-    const auto start = std::chrono::steady_clock::now();
-    fn();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
 
 // The recipe view over the catalogue file, shown, with 7 bases and 14 ingredients chosen.
 struct RecipeBench {

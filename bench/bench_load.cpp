@@ -18,7 +18,6 @@
 
 #include "data/dSystemDB.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,10 +42,8 @@ long minorFaults() {
 // Times fn and prints its figures in the shape figureOf reads.
 template <typename Fn> void timeOnce(Fn &&fn) {
     const long faults = minorFaults();
-    const auto start = std::chrono::steady_clock::now();
-    fn();
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    std::printf("ms %.3f\nfaults %ld\n", took.count(), minorFaults() - faults);
+    const double took = milliseconds(fn);
+    std::printf("ms %.3f\nfaults %ld\n", took, minorFaults() - faults);
 }
 
 // The whole file into memory allocated for it and never touched before.

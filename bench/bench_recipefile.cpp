@@ -18,7 +18,6 @@
 #include <QComboBox>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -29,13 +28,6 @@ namespace {
 constexpr std::size_t records = 1'000'000;
 constexpr int freshRounds = 9;
 constexpr int warmRounds = 5;
-
-template <typename Fn> double milliseconds(Fn &&fn) {
-    const auto start = std::chrono::steady_clock::now();
-    fn();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
 
 // The view made once first: the first widgets of a program pay for its fonts and style.
 void warmUp() {

@@ -1,4 +1,4 @@
-#include "MemoryReserve.h"
+#include "common/MemoryReserve.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -4,6 +4,7 @@
 #include "common/Failure.h"
 #include "common/MemoryReserve.h"
 #include "common/NumberText.h"
+#include "data/ByteOrder.h"
 #include "data/CsvColumns.h"
 #include "data/CsvDefinitions.h"
 #include "data/CsvLineReader.h"
@@ -119,21 +120,23 @@ bool storeCode(MemTable &table, Column &column, std::byte *row, const char *begi
     if (percent && std::memchr(begin, '%', n))
         return false;
     std::uint64_t key = 0;
+    std::optional<std::uint8_t> code;
     if (n <= 8) {
-        std::memcpy(&key, begin, 8);
+        key = loadLittleEndian<std::uint64_t>(begin);
         key &= n == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
         for (const Column::Seen &seen : column.seen)
             if (seen.key == key && seen.length == n) {
-                row[column.offset] = static_cast<std::byte>(seen.code);
-                RowStore::markStored(row, column.target);
-                return true;
+                code = seen.code;
+                break;
             }
     }
-    const std::optional<std::uint8_t> code = table.insertedCode(column.target, {begin, n});
-    if (!code)
-        return false;
-    if (n <= 8)
-        column.seen.push_back({key, n, *code});
+    if (!code) {
+        code = table.insertedCode(column.target, {begin, n});
+        if (!code)
+            return false;
+        if (n <= 8)
+            column.seen.push_back({key, n, *code});
+    }
     row[column.offset] = static_cast<std::byte>(*code);
     RowStore::markStored(row, column.target);
     return true;
@@ -271,16 +274,20 @@ std::string recordName(MemTable &table) {
     return {};
 }
 
+// The start of every failure of a load that runs out of memory.
+std::string notEnoughMemoryText(const std::string &path) {
+    return "Not enough memory to read \"" + std::filesystem::path(path).filename().string() + '"';
+}
+
 // Fails before reading a file larger than the memory the process can still take.
 void checkRoom(const InputFile &file, const std::string &path) {
     const std::uint64_t headroom = memoryHeadroom();
     const std::uint64_t room = headroom > loadMargin ? headroom - loadMargin : 0;
     if (file.size() <= room)
         return;
-    throw Failure("Not enough memory to read \"" + std::filesystem::path(path).filename().string() +
-                  "\": the file holds " + formatInteger(static_cast<std::int64_t>(file.size())) +
-                  " bytes and only " + formatInteger(static_cast<std::int64_t>(room)) +
-                  " bytes of memory are free");
+    throw Failure(notEnoughMemoryText(path) + ": the file holds " +
+                  formatInteger(static_cast<std::int64_t>(file.size())) + " bytes and only " +
+                  formatInteger(static_cast<std::int64_t>(room)) + " bytes of memory are free");
 }
 
 // Whether a load must stop for want of memory: an allocation ran short and was met from the
@@ -303,8 +310,7 @@ std::size_t expectedRecords(std::size_t fileBytes, std::size_t firstLine) {
 } // namespace
 
 Failure outOfMemory(const std::string &path, std::size_t line) {
-    const std::string text =
-        "Not enough memory to read \"" + std::filesystem::path(path).filename().string() + '"';
+    const std::string text = notEnoughMemoryText(path);
     if (line == 0)
         return Failure(text);
     return Failure(text + ": stopped at line " + formatInteger(static_cast<std::int64_t>(line)) +

@@ -26,6 +26,17 @@ constexpr auto widenedInt8 = [] {
     return values;
 }();
 
+// A copy of the fields' code lists, each with room for codeLimit texts from the start, so that
+// adding one never moves the texts that reads point into.
+std::vector<std::vector<std::string>>
+copiedCodes(const std::vector<std::vector<std::string>> &codes) {
+    std::vector<std::vector<std::string>> copy = codes;
+    for (std::vector<std::string> &texts : copy)
+        if (!texts.empty())
+            texts.reserve(codeLimit);
+    return copy;
+}
+
 bool isDoubleFamily(FieldFamily f) {
     return f == FieldFamily::Float || f == FieldFamily::Date || f == FieldFamily::Time ||
            f == FieldFamily::DateTime;
@@ -194,10 +205,7 @@ void RowStore::widen(std::initializer_list<int> fields) {
     const bool shared = from.use_count() > 1;
     m_memory->side = shared ? from->side : std::move(from->side);
     m_memory->sparse = shared ? from->sparse : std::move(from->sparse);
-    m_memory->codes = from->codes;
-    for (std::vector<std::string> &texts : m_memory->codes)
-        if (!texts.empty())
-            texts.reserve(codeLimit);
+    m_memory->codes = copiedCodes(from->codes);
 
     const std::size_t bitmap = (m_slots.size() + 7) / 8;
     const std::size_t systemPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
@@ -267,10 +275,7 @@ void RowStore::copyMemory() {
     m_memory = std::make_shared<Memory>();
     m_memory->side = shared->side;
     m_memory->sparse = shared->sparse;
-    m_memory->codes = shared->codes;
-    for (std::vector<std::string> &texts : m_memory->codes)
-        if (!texts.empty())
-            texts.reserve(codeLimit);
+    m_memory->codes = copiedCodes(shared->codes);
     m_pages.reserve(pages.size()); // empty, moved from
     m_mappedPages = m_regionLeft = 0;
     m_regionFree = nullptr;

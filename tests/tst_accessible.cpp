@@ -1,6 +1,7 @@
 #include "CatalogueFolder.h"
 #include "FailureRecorder.h"
 #include "LocaleScope.h"
+#include "PlacedHerbs.h"
 
 #include "data/dSystemDB.h"
 #include "views/fCalculate.h"
@@ -27,19 +28,7 @@ namespace {
 // The calculator over two ingredients five units apart, shown and active.
 struct Calculator {
     Calculator() {
-        MemTable &table = db.tIngredients;
-        table.open();
-        const struct {
-            const char *name;
-            double x, y;
-        } herbs[] = {{"Origin Moss", 0, 0}, {"Far Root", 3, 4}};
-        for (const auto &h : herbs) {
-            table.append();
-            table.fieldByName("HerbName").setString(h.name);
-            table.fieldByName("HerbX").setFloat(h.x);
-            table.fieldByName("HerbY").setFloat(h.y);
-            table.post();
-        }
+        fillPlaced(db.tIngredients, {{"Origin Moss", 0, 0}, {"Far Root", 3, 4}});
         view = std::make_unique<TCalculate>(db);
         view->show();
         view->activateWindow();

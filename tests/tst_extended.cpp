@@ -41,20 +41,8 @@ QString text(double d) {
            QStringLiteral(" (%1)").arg(d, 0, 'g', 17);
 }
 
-Extended apply(Extended a, char op, Extended b) {
-    switch (op) {
-    case '+':
-        return a + b;
-    case '-':
-        return a - b;
-    case '*':
-        return a * b;
-    default:
-        return a / b;
-    }
-}
-
-long double apply(long double a, char op, long double b) {
+// a op b, in Extended or in the x87's own long double.
+template <typename T> T apply(T a, char op, T b) {
     switch (op) {
     case '+':
         return a + b;

@@ -64,6 +64,13 @@ const QByteArray OtherCatalogue = "Cave Morel,Mushroom,1,2,3,4,5,6,7,8,9,10\r\n"
 
 const char *const ViewNames[] = {"RecipeStats", "HerbList", "Calculate"};
 
+// Shows window and makes it the active one, as a user's click on it does; whether it became so.
+bool showActive(QWidget &window) {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 void click(const TMain &main, const char *button) {
     QTest::mouseClick(main.findChild<TOrvexImageButton *>(QLatin1String(button)), Qt::LeftButton);
 }
@@ -596,9 +603,7 @@ void TestMain::menuKeys() {
     CatalogueFolder folder(&GoodCatalogue);
     Program program;
     TMain &main = program.main;
-    main.show();
-    main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QVERIFY(showActive(main));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &main, key.key(),
                     key.keyboardModifiers());
     QTRY_VERIFY(main.mnuMain->isVisible());
@@ -641,9 +646,7 @@ void TestMain::keyboard() {
 
     CatalogueFolder folder(&GoodCatalogue);
     Program program;
-    program.main.show();
-    program.main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    QVERIFY(showActive(program.main));
     for (QKeyCombination key : keys) {
         // Keys go where the focus is, as a user's do: into the view opened last.
         QWidget *focus = QApplication::focusWidget();
@@ -676,9 +679,7 @@ void TestMain::focusFollowsTheViews() {
 
     CatalogueFolder folder(&GoodCatalogue);
     Program program;
-    program.main.show();
-    program.main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    QVERIFY(showActive(program.main));
     QCOMPARE(program.main.findChild<QTabBar *>()->focusPolicy(), Qt::NoFocus);
     for (int round = 0; round < 2; ++round) { // created, then shown again
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &program.main,
@@ -719,9 +720,7 @@ void TestMain::escapeClosesTheOpenListFirst() {
 
     CatalogueFolder folder(&GoodCatalogue);
     Program program;
-    program.main.show();
-    program.main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    QVERIFY(showActive(program.main));
     QTest::keyClick(&program.main, view, Qt::AltModifier);
     const TForm *shown = program.main.view(program.main.CurrentView);
     auto *combo = shown->findChild<QComboBox *>(list);
@@ -755,9 +754,7 @@ void TestMain::escapeClosesTheOpenListFirst() {
 void TestMain::quitKey() {
     CatalogueFolder folder(&GoodCatalogue);
     Program program;
-    program.main.show();
-    program.main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    QVERIFY(showActive(program.main));
     QTest::keyClick(&program.main, Qt::Key_Q, Qt::ControlModifier);
     QVERIFY(!program.main.isVisible());
 }
@@ -783,9 +780,7 @@ void TestMain::openCatalogue() {
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(OtherCatalogue));
     }
     Program program;
-    program.main.show();
-    program.main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    QVERIFY(showActive(program.main));
     const CatalogueCopies before(program.main, program.db);
     QCOMPARE(before.shared, 2);
     QCOMPARE(before.recipe, QStringLiteral("Ashen Sage"));
@@ -849,9 +844,7 @@ void TestMain::loadStartsFromDesignedFields() {
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(GoodCatalogue));
     file.close();
     Program program;
-    program.main.show();
-    program.main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    QVERIFY(showActive(program.main));
     QCOMPARE(program.db.tIngredients.fieldCount(), 2);
     click(program.main, "bIngredients"); // the list view's own table takes the defined fields too
     program.failures.clear();
@@ -898,9 +891,7 @@ void TestMain::dropRefusesOtherFiles() {
 void TestMain::openDialogCancelled() {
     CatalogueFolder folder(&GoodCatalogue);
     Program program;
-    program.main.show();
-    program.main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    QVERIFY(showActive(program.main));
     click(program.main, "bRecipeStats");
     const TForm *recipe = program.main.view(QStringLiteral("RecipeStats"));
     QVERIFY(folder.write(OtherCatalogue));
@@ -973,9 +964,7 @@ void TestMain::windowFitsTheScreen() {
 void TestMain::tabOrder() {
     CatalogueFolder folder(&GoodCatalogue);
     Program program;
-    program.main.show();
-    program.main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    QVERIFY(showActive(program.main));
     click(program.main, "bCalculate");
     const TForm *calculator = program.main.view(QStringLiteral("Calculate"));
     auto *first = program.main.findChild<QWidget *>(QStringLiteral("bRecipeStats"));
@@ -1045,9 +1034,7 @@ void TestMain::pathsNotUtf8() {
     Program program;
     if (how == u"command line")
         program.db.catalogue = parseCommandLine({"tavrin", name}).catalogue.toStdString();
-    program.main.show();
-    program.main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    QVERIFY(showActive(program.main));
     if (how != u"command line")
         program.failures.clear(); // the folder holds no Herbs.csv
     if (how == u"drop") {

@@ -9,8 +9,8 @@
 // tst_nowrite_driver --save FOLDER PATH: starts in FOLDER, chooses a recipe and saves it as PATH
 // through Save As and its dialog, as a user does; exits non-zero when that fails.
 
+#include "FailureRecorder.h"
 #include "app/fMain.h"
-#include "common/FailureHandler.h"
 #include "data/dSystemDB.h"
 #include "widgets/ImageButton.h"
 
@@ -128,21 +128,27 @@ void clickImageButton(TMain &main, const char *name) {
     settle();
 }
 
+// The program's main window over its catalogue, shown.
+struct Program {
+    Program() {
+        main.setSystemDB(db);
+        main.show();
+        settle();
+    }
+    TMain main;
+    TSystemDB db;
+};
+
 // One run of the program in folder; returns whether the start-up outcome was the expected one.
 bool session(const QString &folder, const QString &expect, Counts &counts) {
-    QStringList failures;
-    const FailureHandler previous = setFailureHandler([&failures](const std::string &message) {
-        failures.append(QString::fromStdString(message));
-    });
+    FailureRecorder recorder;
+    const QStringList &failures = recorder.messages;
     QDir::setCurrent(folder);
 
     bool expected = false;
     {
-        TMain Main;
-        TSystemDB SystemDB;
-        Main.setSystemDB(SystemDB);
-        Main.show();
-        settle();
+        Program program;
+        TMain &Main = program.main;
         expected = expect == QLatin1String("ok")
                        ? failures.isEmpty()
                        : failures.size() == 1 && failures.front().contains(expect);
@@ -169,24 +175,18 @@ bool session(const QString &folder, const QString &expect, Counts &counts) {
                 static_cast<long long>(failures.size()));
     for (const QString &f : failures)
         std::printf("  %s\n", qPrintable(f.left(200)));
-    setFailureHandler(previous);
     return expected;
 }
 
 // One run that saves a recipe as path; whether the file holds it.
 bool saveSession(const QString &folder, const QString &path) {
-    QStringList failures;
-    const FailureHandler previous = setFailureHandler([&failures](const std::string &message) {
-        failures.append(QString::fromStdString(message));
-    });
+    FailureRecorder recorder;
+    const QStringList &failures = recorder.messages;
     QDir::setCurrent(folder);
     bool saved = false;
     {
-        TMain Main;
-        TSystemDB SystemDB;
-        Main.setSystemDB(SystemDB);
-        Main.show();
-        settle();
+        Program program;
+        TMain &Main = program.main;
         clickImageButton(Main, "bRecipeStats");
         if (TForm *view = Main.view(QStringLiteral("RecipeStats")))
             for (QComboBox *list : view->findChildren<QComboBox *>())
@@ -207,7 +207,6 @@ bool saveSession(const QString &folder, const QString &path) {
     }
     for (const QString &f : failures)
         std::printf("  %s\n", qPrintable(f.left(200)));
-    setFailureHandler(previous);
     return saved && failures.isEmpty();
 }
 
