@@ -30,6 +30,12 @@ QString absolute(const QString &path) {
     return QFileInfo(path).absoluteFilePath();
 }
 
+// Where the recipe dialogs start: the folder of the recipe last saved or opened, else the
+// working folder.
+QString dialogFolder(const QString &recipePath) {
+    return recipePath.isEmpty() ? QDir::currentPath() : QFileInfo(recipePath).absolutePath();
+}
+
 } // namespace
 
 TRecipeStats *TMain::recipeView() const {
@@ -46,10 +52,8 @@ bool TMain::recipeChanged() const {
 }
 
 void TMain::openRecipeDialog() {
-    const QString folder =
-        m_recipePath.isEmpty() ? QDir::currentPath() : QFileInfo(m_recipePath).absolutePath();
     const QString path = chooseFile(this, FileDialogMode::Open, QStringLiteral("Open Recipe"),
-                                    folder, RecipeFilters);
+                                    dialogFolder(m_recipePath), RecipeFilters);
     if (!path.isEmpty())
         openRecipe(path);
 }
@@ -74,10 +78,9 @@ bool TMain::saveRecipe() {
 }
 
 bool TMain::saveRecipeAs() {
-    const QString folder =
-        m_recipePath.isEmpty() ? QDir::currentPath() : QFileInfo(m_recipePath).absolutePath();
-    const QString path = chooseFile(this, FileDialogMode::Save, QStringLiteral("Save Recipe"),
-                                    folder, RecipeFilters, QStringLiteral("tavrin"));
+    const QString path =
+        chooseFile(this, FileDialogMode::Save, QStringLiteral("Save Recipe"),
+                   dialogFolder(m_recipePath), RecipeFilters, QStringLiteral("tavrin"));
     if (path.isEmpty())
         return false;
     const QByteArray text = shownRecipeText();

@@ -12,6 +12,11 @@ QString openWhat(const QString &path) {
     return QStringLiteral("Cannot open recipe \"%1\"").arg(QFileInfo(path).absoluteFilePath());
 }
 
+// The Failure to open the recipe at path, for the reason.
+Failure openFailure(const QString &path, const QString &reason) {
+    return Failure((openWhat(path) + QStringLiteral(": ") + reason).toStdString(), Unchanged);
+}
+
 } // namespace
 
 bool isRecipeFile(const QString &path) {
@@ -27,16 +32,13 @@ Failure recipeTextFailure(const QString &what, const RecipeTextError &error) {
 std::vector<RecipeEntry> readRecipeFile(const QString &path) {
     QFile file(path);
     if (QFileInfo(path).isDir())
-        throw Failure((openWhat(path) + QStringLiteral(": it is a folder")).toStdString(),
-                      Unchanged);
+        throw openFailure(path, QStringLiteral("it is a folder"));
     if (!file.open(QIODevice::ReadOnly))
-        throw Failure((openWhat(path) + QStringLiteral(": ") + file.errorString()).toStdString(),
-                      Unchanged);
+        throw openFailure(path, file.errorString());
     // One byte past the limit tells a file that is too large, however large it is.
     const QByteArray bytes = file.read(RecipeSizeLimit + 1);
     if (file.error() != QFileDevice::NoError)
-        throw Failure((openWhat(path) + QStringLiteral(": ") + file.errorString()).toStdString(),
-                      Unchanged);
+        throw openFailure(path, file.errorString());
     try {
         return parseRecipeText(bytes);
     } catch (const RecipeTextError &e) {

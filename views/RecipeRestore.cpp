@@ -3,21 +3,16 @@
 #include "views/CatalogueText.h"
 #include "views/HerbNameModel.h"
 #include "views/HerbNames.h"
+#include "views/search/NameFold.h"
 
 #include <QStringList>
 
-#include <algorithm>
 #include <bitset>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 namespace {
-
-bool isAscii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 // Whether item (from 1) shows the name: the same bytes, or, for a name that is not ASCII, the
 // same text once decoded as the lists decode it.
