@@ -104,7 +104,8 @@ private:
     void prepareNearestIndex();
     void addNearestActions();
     void baseListContextPopup(int slot, QPoint at);
-    void nearestFilterChanged(const QString &text);
+    // Lists the records the filter text allows by distance from at.
+    void queryNearest(PlanePoint at, const QString &text);
     void nearestChosen(int record);
     // The bases and bound ingredients the lists choose now, as RecalcRecipe draws them.
     Recipe recipe() const;

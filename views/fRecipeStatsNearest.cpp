@@ -71,8 +71,9 @@ void TRecipeStats::showNearest(PlanePoint at, const QString &around) {
     if (!m_nearestPanel) {
         m_nearest = new NearestModel(nearestIndex(), m_db.tIngredients, *m_names, this);
         m_nearestPanel = new NearestPanel(*m_nearest, this);
-        connect(m_nearestPanel, &NearestPanel::filterChanged, this,
-                [this](const QString &text) { runHandler([&] { nearestFilterChanged(text); }); });
+        connect(m_nearestPanel, &NearestPanel::filterChanged, this, [this](const QString &text) {
+            runHandler([&] { queryNearest(m_nearest->point(), text); });
+        });
         connect(m_nearestPanel, &NearestPanel::chosen, this,
                 [this](int record) { runHandler([&] { nearestChosen(record); }); });
         // The predicted bases follow the recipe.
@@ -85,22 +86,21 @@ void TRecipeStats::showNearest(PlanePoint at, const QString &around) {
     }
     m_nearestPanel->setAround(around);
     m_nearestPanel->setStatus(QString());
-    m_nearest->setQuery(at, recipe());
-    nearestFilterChanged(m_nearestPanel->edFilter->text());
+    queryNearest(at, m_nearestPanel->edFilter->text());
     m_nearestPanel->show();
     m_nearestPanel->raise();
     m_nearestPanel->activateWindow();
 }
 
-void TRecipeStats::nearestFilterChanged(const QString &text) {
+void TRecipeStats::queryNearest(PlanePoint at, const QString &text) {
     const FieldFilter filter = parseFieldFilter(text);
     m_nearestPanel->setFilterError(filter.error);
     if (!filter.error.isEmpty() || (filter.nameText.isEmpty() && filter.conditions.empty())) {
-        m_nearest->setQuery(m_nearest->point(), recipe());
+        m_nearest->setQuery(at, recipe());
         return;
     }
     auto kept = std::make_shared<const std::vector<bool>>(filteredRecords(filter, *m_names));
-    m_nearest->setQuery(m_nearest->point(), recipe(), [kept](int record) {
+    m_nearest->setQuery(at, recipe(), [kept](int record) {
         return static_cast<std::size_t>(record) < kept->size() &&
                (*kept)[static_cast<std::size_t>(record)];
     });
