@@ -59,6 +59,9 @@ void TMain::openRecipeDialog() {
 }
 
 void TMain::openRecipe(const QString &path) {
+    // A drop while a load runs: the recipe view is made from the whole table, after it.
+    if (held(&m_recipePath, [this, path] { openRecipe(path); }))
+        return;
     // Read first: a file that is no recipe changes nothing and asks nothing.
     const std::vector<RecipeEntry> entries = readRecipeFile(path);
     if (!changesSettled())

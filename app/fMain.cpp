@@ -386,8 +386,12 @@ void TMain::reloadCatalogue() {
 bool TMain::held(const void *key, std::function<void()> command) {
     if (!m_busy)
         return false;
-    if (std::none_of(m_held.begin(), m_held.end(), [key](const auto &h) { return h.first == key; }))
+    const auto same =
+        std::find_if(m_held.begin(), m_held.end(), [key](const auto &h) { return h.first == key; });
+    if (same == m_held.end())
         m_held.emplace_back(key, std::move(command));
+    else
+        same->second = std::move(command); // asked again: the latest counts, in the first's place
     return true;
 }
 

@@ -130,8 +130,8 @@ private:
     void closeShownView();
     void dropViews();
 
-    // Whether command must wait for the load that runs; then it is kept, once for each key, to
-    // run after the load.
+    // Whether command must wait for the load that runs; then it is kept to run after the load,
+    // once for each key.
     bool held(const void *key, std::function<void()> command);
     // The handler of a command that waits while a load runs.
     std::function<void()> whenIdle(const void *key, std::function<void()> command);

@@ -15,6 +15,7 @@
 #include "data/dSystemDB.h"
 #include "views/CountText.h"
 #include "views/fCalculate.h"
+#include "views/fRecipeStats.h"
 #include "widgets/ImageButton.h"
 
 #include <QAccessible>
@@ -232,7 +233,8 @@ void TestLongLoad::commandsWaitForTheLoad_data() {
     // clang-format off
     QTest::newRow("view button") << "click bCalculate" << "Calculate" << BigCount << 1 << false << true;
     QTest::newRow("view key") << "Alt+3" << "Calculate" << BigCount << 1 << false << true;
-    QTest::newRow("drop of another catalogue") << "drop" << "" << 3 << 2 << false << true;
+    QTest::newRow("drop of another catalogue") << "drop other.csv" << "" << 3 << 2 << false << true;
+    QTest::newRow("drop of a recipe") << "drop pick.tavrin" << "RecipeStats" << BigCount << 1 << false << true;
     QTest::newRow("quit key") << "Ctrl+Q" << "" << -1 << 1 << true << false;
     QTest::newRow("window closed") << "close" << "" << -1 << 1 << true << false;
     // clang-format on
@@ -249,19 +251,24 @@ void TestLongLoad::commandsWaitForTheLoad() {
     QFETCH(bool, cancelled);
     QFETCH(bool, visibleAfter);
     CatalogueFolder folder(&Big);
-    const QString other = folder.path() + QStringLiteral("/other.csv");
-    {
-        QFile file(other);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(catalogue(3));
-    }
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(folder.path() + u'/' + name);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(write(QStringLiteral("other.csv"), catalogue(3)));
+    // The last ingredient, which a table read half-way does not hold.
+    const QByteArray lastHerb = "Herb " + QByteArray::number(BigCount);
+    QVERIFY(
+        write(QStringLiteral("pick.tavrin"),
+              "Tavrin recipe 1\nbase 1: " + QByteArray::number(BigCount) + ' ' + lastHerb + '\n'));
     Program program;
     TMain &main = program.main;
     QVERIFY(showActive(main));
 
     const LongLoads longLoads;
     QMimeData dropped;
-    dropped.setUrls({QUrl::fromLocalFile(other)});
+    if (command.startsWith(u"drop "))
+        dropped.setUrls({QUrl::fromLocalFile(folder.path() + u'/' + command.mid(5))});
     HalfWay halfWay(main, [&] {
         if (command == u"click bCalculate") {
             QTimer::singleShot(0, &main, [&main] {
@@ -270,7 +277,7 @@ void TestLongLoad::commandsWaitForTheLoad() {
             });
         } else if (command == u"Alt+3") {
             postKey(main, Qt::Key_3, Qt::AltModifier);
-        } else if (command == u"drop") {
+        } else if (command.startsWith(u"drop ")) {
             QTimer::singleShot(0, &main, [&] {
                 QDragEnterEvent enter({10, 10}, Qt::CopyAction, &dropped, Qt::LeftButton, {});
                 QApplication::sendEvent(&main, &enter);
@@ -301,10 +308,14 @@ void TestLongLoad::commandsWaitForTheLoad() {
         QCOMPARE(kept, records);
     QTRY_COMPARE(main.isVisible(), visibleAfter);
     QCOMPARE(main.CurrentView, shownAfter);
-    if (!shownAfter.isEmpty()) {
-        const auto *calculator = qobject_cast<TCalculate *>(main.view(shownAfter));
-        QVERIFY(calculator && calculator->isVisible());
-        QCOMPARE(calculator->cbIngredient1->count(), BigCount); // made from the whole table
+    // Made from the whole table.
+    if (const auto *calculator = qobject_cast<TCalculate *>(main.view(shownAfter))) {
+        QVERIFY(calculator->isVisible());
+        QCOMPARE(calculator->cbIngredient1->count(), BigCount);
+    }
+    if (const auto *recipe = qobject_cast<TRecipeStats *>(main.view(shownAfter))) {
+        QVERIFY(recipe->isVisible());
+        QCOMPARE(recipe->cbBase[0]->currentText(), QString::fromLatin1(lastHerb));
     }
 }
 
