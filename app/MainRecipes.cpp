@@ -156,6 +156,13 @@ bool TMain::changesSettled() {
 }
 
 void TMain::closeEvent(QCloseEvent *event) {
+    // A load that runs stops first; the window closes once it has ended.
+    if (m_busy) {
+        cancelLoad();
+        held(this, [this] { close(); });
+        event->ignore();
+        return;
+    }
     bool settled = true;
     runHandler([&] { settled = changesSettled(); });
     if (settled)

@@ -10,6 +10,7 @@
 #include "data/CsvLineReader.h"
 #include "data/FieldBounds.h"
 #include "data/InputFile.h"
+#include "data/LoadProgress.h"
 #include "data/MemTable.h"
 #include "data/MemoryHeadroom.h"
 #include "data/PlainNumber.h"
@@ -354,9 +355,17 @@ std::string recordName(MemTable &table) {
     return {};
 }
 
+std::string quotedName(const std::string &path) {
+    return '"' + std::filesystem::path(path).filename().string() + '"';
+}
+
 // The start of every failure of a load that runs out of memory.
 std::string notEnoughMemoryText(const std::string &path) {
-    return "Not enough memory to read \"" + std::filesystem::path(path).filename().string() + '"';
+    return "Not enough memory to read " + quotedName(path);
+}
+
+std::string lineText(std::size_t line) {
+    return "line " + groupedInteger(line) + ". The lines after it were not read.";
 }
 
 // Fails before reading a file larger than the memory the process can still take.
@@ -393,18 +402,24 @@ Failure outOfMemory(const std::string &path, std::size_t line) {
     const std::string text = notEnoughMemoryText(path);
     if (line == 0)
         return Failure(text);
-    return Failure(text + ": stopped at line " + formatInteger(static_cast<std::int64_t>(line)) +
-                   ". The lines after it were not read.");
+    return Failure(text + ": stopped at " + lineText(line), {}, line);
 }
 
-void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
+Failure loadCancelled(const std::string &path, std::size_t line) {
+    return Failure("Loading " + quotedName(path) + " was cancelled at " + lineText(line), {}, line);
+}
+
+void CsvFormat::loadFromFile(MemTable &table, const std::string &path,
+                             LoadProgress *progress) const {
     renewMemoryReserve();
     try {
         InputFile file(path);
         checkRoom(file, path);
-        LineReader lines(file);
+        LineReader lines(file, progress);
         try {
             loadLines(table, lines, file.size(), path);
+        } catch (const LoadStopped &stop) {
+            throw loadCancelled(path, stop.line);
         } catch (const std::bad_alloc &) {
             // Met where it happened, with the line it happened on.
             takeMemoryShortage();
