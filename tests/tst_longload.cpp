@@ -133,6 +133,7 @@ private slots:
     void shortLoadShowsNoBar_data();
     void shortLoadShowsNoBar();
     void barIsAccessible();
+    void eventsAtABoundedRate();
 
 public:
     TestLongLoad() { QApplication::setQuitOnLastWindowClosed(false); } // tests close the window
@@ -397,6 +398,23 @@ void TestLongLoad::barIsAccessible() {
     QVERIFY2(value >= 0.5 && value < 0.6, qPrintable(QString::number(value)));
     QCOMPARE(button, QStringLiteral("Cancel loading Herbs.csv"));
     QCOMPARE(buttonRole, QAccessible::Button);
+}
+
+// A long load takes events, and moves its bar, at most once every eventsEvery: here once, at the
+// moment it turns long.
+void TestLongLoad::eventsAtABoundedRate() {
+    CatalogueFolder folder(&Big);
+    Program program;
+    const LongLoads longLoads;
+    LoadWatch::timing.eventsEveryMs = 60 * 60 * 1000;
+    HalfWay halfWay(program.main, [] {});
+    int posted = 0;
+    QTimer::singleShot(0, &program.main, [&] { ++posted; });
+    program.main.show();
+    QCOMPARE(halfWay.steps, 2); // shown at nothing read, then at its first block
+    QCOMPARE(posted, 1); // taken in the load
+    QCOMPARE(int(program.db.tIngredients.recordCount()), BigCount);
+    QVERIFY(program.failures.messages.isEmpty());
 }
 
 QTEST_MAIN(TestLongLoad)
