@@ -30,6 +30,8 @@ printf '@@TABLEDEF START@@\r\nHerbName=String,30,"","",30,Data\r\n@@TABLEDEF END
 # A desktop session's runtime folder (else Qt creates one in /tmp) and a cache folder of its own.
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache"
 calls=open,openat,creat,rename,renameat,renameat2,link,linkat,unlink,unlinkat,mkdir,mkdirat
+# A traced line that writes: an open for writing, or a call that creates, renames or removes.
+write_call='^[0-9]+ +((open|openat)\(.*(O_WRONLY|O_RDWR|O_CREAT|O_TRUNC)|(creat|rename|renameat|renameat2|link|linkat|unlink|unlinkat|mkdir|mkdirat)\()'
 # LeakSanitizer cannot run under ptrace: in a sanitizer build the session runs once untraced,
 # where leaks count, and the traced runs leave leak checking off.
 traced=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq -e trace=$calls)
@@ -57,7 +59,7 @@ session=("$work/good=ok" "$work/badint=is not a valid integer value for field 'H
 # exists, and fontconfig may refresh its font cache in $XDG_CACHE_HOME/fontconfig.
 toolkit="^[0-9]+ +mkdir\\(\"$work/runtime\", |\"$work/cache/fontconfig[/\"]"
 writes=$(cat "$work"/*.log |
-    grep -E '^[0-9]+ +((open|openat)\(.*(O_WRONLY|O_RDWR|O_CREAT|O_TRUNC)|(creat|rename|renameat|renameat2|link|linkat|unlink|unlinkat|mkdir|mkdirat)\()' |
+    grep -E "$write_call" |
     grep -vE "$toolkit" || true)
 if [ -n "$writes" ]; then
     echo "files written:"
@@ -75,7 +77,7 @@ recipe=$work/saved/plan.tavrin
 rm "$recipe"
 "${traced[@]}" -o "$work/save.trace" "$driver" --save "$work/good" "$recipe" ||
     { echo "saving driver failed"; exit 1; }
-writes=$(grep -E '^[0-9]+ +((open|openat)\(.*(O_WRONLY|O_RDWR|O_CREAT|O_TRUNC)|(creat|rename|renameat|renameat2|link|linkat|unlink|unlinkat|mkdir|mkdirat)\()' "$work/save.trace" |
+writes=$(grep -E "$write_call" "$work/save.trace" |
     grep -vE "$toolkit" || true)
 others=$(grep -vF "\"$recipe" <<<"$writes" |
     grep -vE "\"$work/saved\", [^)]*O_TMPFILE|mkdir\(\"/dev/null\", [0-9]+\) += -1 EEXIST" || true)
@@ -113,7 +115,7 @@ grep -q 'openat(.*Herbs.csv' "$work/bare-tavrin.trace" ||
     { echo "driver ended with status $driven outside a desktop session"; cat "$work/bare-driver.out"; failed=1; }
 # Qt makes sure the runtime folder that stands in for the session's, the home folder, exists.
 writes=$(cat "$work"/bare-*.trace |
-    grep -E '^[0-9]+ +((open|openat)\(.*(O_WRONLY|O_RDWR|O_CREAT|O_TRUNC)|(creat|rename|renameat|renameat2|link|linkat|unlink|unlinkat|mkdir|mkdirat)\()' |
+    grep -E "$write_call" |
     grep -vE "^[0-9]+ +mkdir\(\"$work/bare/home\", 0700\) += -1 EEXIST" || true)
 [ -z "$writes" ] || { echo "files written outside a desktop session:"; echo "$writes"; failed=1; }
 created=$(cd "$work/bare" && find home tmp work -mindepth 1 ! -path work/Herbs.csv)
