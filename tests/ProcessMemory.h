@@ -30,8 +30,8 @@ inline void resetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// The resident size once the allocator has given the system back the pages it holds free, so
-// that what earlier steps freed does not hide what follows.
+// The resident size once the allocator has given the system back the pages it holds free: what
+// the process holds on to, which what earlier steps freed neither hides nor swells.
 inline qint64 trimmedProcessKiB() {
     ::malloc_trim(0);
     return processKiB();

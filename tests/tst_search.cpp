@@ -618,7 +618,7 @@ void TestSearch::longSearchMemory() {
     const qint64 base = trimmedProcessKiB();
     QVERIFY(base > 0);
     type(combo, keys.mid(warm));
-    const qint64 grown = processKiB() - base;
+    const qint64 grown = trimmedProcessKiB() - base;
     QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("grew by %1 kB").arg(grown)));
     const QLabel *line = results(combo)->findChild<QLabel *>(QStringLiteral("searchHeader"));
     QCOMPARE(line->text(), keys + QStringLiteral(": No match"));
@@ -651,7 +651,7 @@ void TestSearch::everyNameMatchesMemory() {
     type(combo, QStringLiteral("a"));
     const qint64 base = trimmedProcessKiB();
     type(combo, QString(prefix - 1, u'a'));
-    const qint64 grown = processKiB() - base;
+    const qint64 grown = trimmedProcessKiB() - base;
     // Each key kept a list of every name, 1.6 MB.
     const qint64 list = qint64(count) * qint64(sizeof(int)) / 1024;
     QVERIFY2(grown < 4 * list, qPrintable(QStringLiteral("grew by %1 kB").arg(grown)));
