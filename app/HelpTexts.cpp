@@ -25,6 +25,7 @@ QString shortcutsText(const QList<QAction *> &commands) {
             rows +=
                 row(command->shortcut().toString(QKeySequence::NativeText), commandName(*command));
     rows += row(QStringLiteral("F10, Alt+F"), QStringLiteral("Open the menu"));
+    rows += row(QStringLiteral("Esc while a catalogue loads"), QStringLiteral("Cancel the load"));
     rows += row(QStringLiteral("Tab, Shift+Tab"),
                 QStringLiteral("Move between the buttons and the controls of the view"));
     rows += row(QStringLiteral("Typing in a list"),

@@ -59,6 +59,9 @@ void TMain::openRecipeDialog() {
 }
 
 void TMain::openRecipe(const QString &path) {
+    // A drop while a load runs: the recipe view is made from the whole table, after it.
+    if (held(&m_recipePath, [this, path] { openRecipe(path); }))
+        return;
     // Read first: a file that is no recipe changes nothing and asks nothing.
     const std::vector<RecipeEntry> entries = readRecipeFile(path);
     if (!changesSettled())
@@ -156,6 +159,13 @@ bool TMain::changesSettled() {
 }
 
 void TMain::closeEvent(QCloseEvent *event) {
+    // A load that runs stops first; the window closes once it has ended.
+    if (m_busy) {
+        cancelLoad();
+        held(this, [this] { close(); });
+        event->ignore();
+        return;
+    }
     bool settled = true;
     runHandler([&] { settled = changesSettled(); });
     if (settled)

@@ -3,6 +3,8 @@
 #include "CatalogueStatus.h"
 #include "FileDialogs.h"
 #include "HelpTexts.h"
+#include "LoadBar.h"
+#include "LoadWatch.h"
 #include "PathBytes.h"
 
 #include "common/Failure.h"
@@ -33,12 +35,16 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -166,10 +172,11 @@ TMain::TMain(QWidget *parent)
     oTest->setWidget(oSystemForms);
 
     connectHandler(bRecipeStats, &TOrvexImageButton::clicked, this,
-                   [this] { bRecipeStatsClick(); });
+                   whenIdle(bRecipeStats, [this] { bRecipeStatsClick(); }));
     connectHandler(bIngredients, &TOrvexImageButton::clicked, this,
-                   [this] { bIngredientsClick(); });
-    connectHandler(bCalculate, &TOrvexImageButton::clicked, this, [this] { bCalculateClick(); });
+                   whenIdle(bIngredients, [this] { bIngredientsClick(); }));
+    connectHandler(bCalculate, &TOrvexImageButton::clicked, this,
+                   whenIdle(bCalculate, [this] { bCalculateClick(); }));
     oSystemData->installEventFilter(this);
     oPage->setGeometry(rect());
     setAcceptDrops(true);
@@ -184,17 +191,23 @@ TMain::TMain(QWidget *parent)
 }
 
 void TMain::addCommands() {
-    const auto command = [this](const QString &text, QKeySequence keys, auto handler) {
+    // Waits for a load that runs, but where it says otherwise.
+    const auto command = [this](const QString &text, QKeySequence keys,
+                                std::function<void()> handler, bool waits = true) {
         auto *action = new QAction(text, this);
         action->setShortcut(keys);
         addAction(action); // its shortcut works wherever the focus is in the window
-        connectHandler(action, &QAction::triggered, this, handler);
+        connectHandler(action, &QAction::triggered, this,
+                       waits ? whenIdle(action, std::move(handler)) : std::move(handler));
         return action;
     };
     actOpenCatalogue = command(QStringLiteral("&Open Catalogue..."), Qt::CTRL | Qt::Key_O,
                                [this] { openCatalogueDialog(); });
-    actReload = command(QStringLiteral("&Reload"), Qt::Key_F5, [this] { reloadCatalogue(); });
-    actQuit = command(QStringLiteral("&Quit"), Qt::CTRL | Qt::Key_Q, [this] { close(); });
+    // A reload collapses with the load that runs; quitting and Escape cancel it.
+    actReload = command(
+        QStringLiteral("&Reload"), Qt::Key_F5, [this] { reloadCatalogue(); }, false);
+    actQuit = command(
+        QStringLiteral("&Quit"), Qt::CTRL | Qt::Key_Q, [this] { close(); }, false);
     actOpenRecipe = command(QStringLiteral("Open R&ecipe..."), Qt::CTRL | Qt::SHIFT | Qt::Key_O,
                             [this] { openRecipeDialog(); });
     actSaveRecipe =
@@ -209,8 +222,8 @@ void TMain::addCommands() {
                              [this] { bIngredients->click(); });
     actCalculate =
         command(QStringLiteral("&Calculate"), Qt::ALT | Qt::Key_3, [this] { bCalculate->click(); });
-    actCloseView =
-        command(QStringLiteral("C&lose View"), Qt::Key_Escape, [this] { closeShownView(); });
+    actCloseView = command(
+        QStringLiteral("C&lose View"), Qt::Key_Escape, [this] { closeShownView(); }, false);
     actShortcuts = command(QStringLiteral("&Keyboard Shortcuts"), Qt::Key_F1, [this] {
         QMessageBox::information(
             this, QStringLiteral("Keyboard Shortcuts"),
@@ -251,6 +264,9 @@ void TMain::addMenu() {
     lblCatalogue = new QLabel;
     lblCatalogue->setObjectName(QStringLiteral("lblCatalogue"));
     row->addWidget(lblCatalogue);
+    oLoadBar = new LoadBar;
+    connectHandler(oLoadBar, &LoadBar::cancelClicked, this, [this] { cancelLoad(); });
+    row->addWidget(oLoadBar);
     bMenu = new QToolButton;
     bMenu->setObjectName(QStringLiteral("bMenu"));
     bMenu->setText(QStringLiteral("Menu"));
@@ -290,15 +306,34 @@ void TMain::FormShow() {
             move(outer.topLeft());
         }
     }
+    const auto settle = qScopeGuard([this] { settleLater(); });
+    const QScopedValueRollback busy(m_busy, true);
     LoadIngredients();
 }
 
 void TMain::LoadIngredients() {
+    LoadWatch watch;
+    const QString name = QFileInfo(QFile::decodeName(m_db->catalogue.c_str())).fileName();
+    watch.becameLong = [this, name] {
+        // At start-up the window is about to show: it shows now, while the load goes on.
+        if (!isVisible())
+            QWidget::setVisible(true);
+        lblCatalogue->hide();
+        oLoadBar->start(name);
+    };
+    watch.progressed = [this](double part) { oLoadBar->setPart(part); };
+    m_watch = &watch;
+    const auto ended = qScopeGuard([this] {
+        m_watch = nullptr;
+        oLoadBar->finish();
+        lblCatalogue->show();
+        emit catalogueLoaded();
+    });
     try {
-        loadTable(m_db->tIngredients, m_db->sfCSV, m_db->catalogue);
+        loadTable(m_db->tIngredients, m_db->sfCSV, m_db->catalogue, &watch);
     } catch (const Failure &e) {
-        // A failure at no line of the file is one to open it.
-        showCatalogueStatus(e.line() > 0, e.line());
+        // A failure at no line of the file, with no record read, is one to open it.
+        showCatalogueStatus(e.line() > 0 || m_db->tIngredients.recordCount() > 0, e.line());
         throw;
     }
     showCatalogueStatus(true, 0);
@@ -317,11 +352,22 @@ void TMain::openCatalogue(const QString &path) {
 }
 
 void TMain::openCatalogueFile(const std::string &path) {
+    if (m_busy) {
+        m_nextCatalogue = path;
+        return;
+    }
     m_db->catalogue = path;
     reloadCatalogue();
 }
 
 void TMain::reloadCatalogue() {
+    if (m_busy) {
+        if (!m_nextCatalogue)
+            m_nextCatalogue = m_db->catalogue;
+        return;
+    }
+    const auto settle = qScopeGuard([this] { settleLater(); });
+    const QScopedValueRollback busy(m_busy, true);
     const TRecipeStats *recipe = recipeView();
     const std::vector<RecipeEntry> kept =
         recipe ? recipe->recipeEntries() : std::vector<RecipeEntry>();
@@ -332,6 +378,53 @@ void TMain::reloadCatalogue() {
     runHandler([this] { LoadIngredients(); });
     if (!kept.empty())
         keepRecipe(kept, shown);
+    // The keys and clicks that came while it loaded, now that the window shows the new catalogue:
+    // another reload or open collapses into one, the other commands are held.
+    QCoreApplication::processEvents();
+}
+
+bool TMain::held(const void *key, std::function<void()> command) {
+    if (!m_busy)
+        return false;
+    const auto same =
+        std::find_if(m_held.begin(), m_held.end(), [key](const auto &h) { return h.first == key; });
+    if (same == m_held.end())
+        m_held.emplace_back(key, std::move(command));
+    else
+        same->second = std::move(command); // asked again: the latest counts, in the first's place
+    return true;
+}
+
+std::function<void()> TMain::whenIdle(const void *key, std::function<void()> command) {
+    return [this, key, command = std::move(command)] {
+        if (!held(key, command))
+            command();
+    };
+}
+
+void TMain::cancelLoad() {
+    if (!m_watch)
+        return;
+    m_watch->cancel();
+    m_nextCatalogue.reset(); // the loads asked for meanwhile go with it
+}
+
+void TMain::settleLater() {
+    if (m_nextCatalogue || !m_held.empty())
+        QMetaObject::invokeMethod(
+            this, [this] { runHandler([this] { settleHeld(); }); }, Qt::QueuedConnection);
+}
+
+void TMain::settleHeld() {
+    if (m_busy)
+        return; // the load that runs settles them when it ends
+    if (m_nextCatalogue) {
+        const std::string path = *std::exchange(m_nextCatalogue, std::nullopt);
+        openCatalogueFile(path);
+        return;
+    }
+    for (const auto &[key, command] : std::exchange(m_held, {}))
+        runHandler(command);
 }
 
 void TMain::dropViews() {
@@ -357,6 +450,12 @@ void TMain::openCatalogueDialog() {
 }
 
 void TMain::closeShownView() {
+    if (m_watch) {
+        cancelLoad();
+        return;
+    }
+    if (held(actCloseView, [this] { closeShownView(); }))
+        return;
     // As the view's own close button does.
     const auto *shown = qobject_cast<const TView *>(view(CurrentView));
     if (shown && shown->isVisible() && shown->bClose)

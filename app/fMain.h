@@ -11,6 +11,12 @@
 // View and Help menus, beside the name and record count of the catalogue loaded last. The recipe
 // commands (MainRecipes.cpp) open recipe files (RecipeFiles.h) into the recipe view and save them
 // from it.
+//
+// A load that runs long shows its progress in the tab row's corner (LoadBar) and takes the
+// window's events while it reads (LoadWatch), so that Escape and the Cancel button stop it. While
+// a load runs, and while the events that came during it are taken at its end, the commands that
+// touch the table wait: the loads asked for collapse into one, run after it, and every other
+// command runs once after that, in the order asked.
 
 #include "views/RecipeFormat.h"
 #include "widgets/Form.h"
@@ -22,7 +28,9 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -31,6 +39,8 @@ class QMenu;
 class QScrollArea;
 class QTabWidget;
 class QToolButton;
+class LoadBar;
+class LoadWatch;
 class TOrvexImageButton;
 class TRecipeStats;
 class TSystemDB;
@@ -57,6 +67,7 @@ public:
     QMenu *mnuFile, *mnuView, *mnuHelp;
     QToolButton *bMenu;
     QLabel *lblCatalogue; // the catalogue's name and count; its full path as tooltip
+    LoadBar *oLoadBar;    // in its place while a long load runs
 
     void bRecipeStatsClick();
     void bIngredientsClick();
@@ -84,6 +95,10 @@ public:
     // The outer geometry of a window of the given outer size on a screen area: centred, and
     // shrunk to fit where it is larger, so its top-left is never outside the area.
     static QRect fittedGeometry(QSize outer, const QRect &available);
+
+signals:
+    // A load of the shared table ended: whole, stopped by a failure or cancelled.
+    void catalogueLoaded();
 
 protected:
     void FormShow() override;
@@ -114,6 +129,20 @@ private:
     void openCatalogueDialog();
     void closeShownView();
     void dropViews();
+
+    // Whether command must wait for the load that runs; then it is kept to run after the load,
+    // once for each key.
+    bool held(const void *key, std::function<void()> command);
+    // The handler of a command that waits while a load runs.
+    std::function<void()> whenIdle(const void *key, std::function<void()> command);
+    void cancelLoad();
+    // Runs the load asked for meanwhile, or else the commands held, from the event loop.
+    void settleLater();
+    void settleHeld();
+    bool m_busy = false;
+    LoadWatch *m_watch = nullptr; // of the load reading now
+    std::optional<std::string> m_nextCatalogue;
+    std::vector<std::pair<const void *, std::function<void()>>> m_held;
 
     TRecipeStats *recipeView() const;
     QByteArray shownRecipeText() const;

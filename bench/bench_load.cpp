@@ -6,18 +6,22 @@
 // with its baselines. Also how the cost per record grows with the catalogue's size, the table's
 // memory per record, and the warm figure of loading again into the same table in one process.
 // The first load is also taken on the plain byte kernels (load_plain, this program built on the
-// data library with them, beside it), against the load on this build's own kernels.
+// data library with them, beside it), against the load on this build's own kernels, and watched
+// as the main window watches its loads (a look at the clock at every block read), against the
+// load that nothing watches.
 //
-// The program starts itself for each fresh process: "bench_load load FILE" and "bench_load raw
-// FILE" each time one load and print "ms", "faults" (the minor page faults of it) and, for a
-// load, "bytes" (the table's memory) and "records".
+// The program starts itself for each fresh process: "bench_load load FILE", "bench_load watched
+// FILE" and "bench_load raw FILE" each time one load and print "ms", "faults" (the minor page
+// faults of it) and, for a load, "bytes" (the table's memory) and "records".
 
 #include "Catalogue.h"
 #include "Figures.h"
 #include "FreshRuns.h"
 
+#include "data/LoadProgress.h"
 #include "data/dSystemDB.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +65,17 @@ std::size_t readRaw(const char *path) {
     return got;
 }
 
+// What the main window's watch does at every block of a load shorter than half a second.
+class ClockWatch : public LoadProgress {
+public:
+    bool goOn(std::uint64_t, std::uint64_t) override {
+        return std::chrono::steady_clock::now() - m_start < std::chrono::hours(1);
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
 int childMode(const std::string &mode, const char *path) {
     if (mode == "raw") {
         std::size_t got = 0;
@@ -68,7 +83,9 @@ int childMode(const std::string &mode, const char *path) {
         return got == std::filesystem::file_size(path) ? 0 : 1;
     }
     TSystemDB db;
-    timeOnce([&] { loadTable(db.tIngredients, db.sfCSV, path); });
+    ClockWatch watch;
+    LoadProgress *progress = mode == "watched" ? &watch : nullptr;
+    timeOnce([&] { loadTable(db.tIngredients, db.sfCSV, path, progress); });
     std::printf("bytes %zu\nrecords %zu\n", db.tIngredients.memoryUsage(),
                 db.tIngredients.recordCount());
     return 0;
@@ -118,6 +135,7 @@ int main(int argc, char *argv[]) {
     const std::size_t pandas = runs.add({python(), script, "pandas", file}, "ms");
     const std::size_t plainLoad =
         runs.add({(selfPath().parent_path() / "load_plain").string(), "load", file}, "ms");
+    const std::size_t watched = runs.add({selfPath().string(), "watched", file}, "ms");
     if (!runs.run(freshRounds))
         return 1;
     const std::string &loaded = runs.lastOutput(load);
@@ -140,6 +158,8 @@ int main(int argc, char *argv[]) {
              runs.median(pandas), "ratio<=0.2");
     printRow("first load 1,000,000 on the plain byte kernels" + fresh, runs.median(plainLoad), "ms",
              "the same on this build's kernels (SSE2 on x86-64)", loadMs, "ratio<=1.6");
+    printRow("first load 1,000,000 watched as the window does" + fresh, runs.median(watched), "ms",
+             "the same load unwatched", loadMs, "ratio<=1.02");
     printRow("table memory per record, 1,000,000", figureOf(loaded, "bytes").value_or(0) / records,
              "bytes", "none", 0, "value<=64");
 

@@ -84,6 +84,10 @@ std::string groupThousands(const std::string &integer, std::string_view separato
 
 } // namespace
 
+std::string groupedInteger(std::uint64_t value) {
+    return groupThousands(std::to_string(value), ",");
+}
+
 std::string formatTwoDecimals(double value, std::string_view decimalSep,
                               std::string_view thousandSep) {
     if (std::isnan(value))

@@ -10,6 +10,7 @@
 #include "data/CsvLineReader.h"
 #include "data/FieldBounds.h"
 #include "data/InputFile.h"
+#include "data/LoadProgress.h"
 #include "data/MemTable.h"
 #include "data/MemoryHeadroom.h"
 #include "data/PlainNumber.h"
@@ -73,8 +74,9 @@ std::string decodeSixBit(std::string_view text) {
 }
 
 // The direct stores of a column's non-empty text straight into the row, each for its kind of
-// column and for a text of the plain form. Each returns whether it stored the text; otherwise
-// nothing has changed and the text takes the general conversion.
+// column and for a text of the plain form. Each returns whether it stored the text, and leaves
+// marking the field as stored to the caller (StoredFields); otherwise nothing has changed and the
+// text takes the general conversion.
 
 // A text holds a "%" only where percent says the line may have one.
 bool storeText(const Column &column, std::byte *row, const char *begin, const char *end,
@@ -91,7 +93,6 @@ bool storeText(const Column &column, std::byte *row, const char *begin, const ch
         if (column.shared) // an earlier column may have stored a longer text
             std::memset(slot + n, 0, column.width - n);
     }
-    RowStore::markStored(row, column.target);
     return true;
 }
 
@@ -100,7 +101,6 @@ bool storeInt32(const Column &column, std::byte *row, const char *begin, const c
     if (!plain::int32(begin, end, value))
         return false;
     std::memcpy(row + column.offset, &value, 4);
-    RowStore::markStored(row, column.target);
     return true;
 }
 
@@ -109,7 +109,6 @@ bool storeInt8(const Column &column, std::byte *row, const char *begin, const ch
     if (!plain::int32(begin, end, value) || value < INT8_MIN || value > INT8_MAX)
         return false; // a value that does not fit widens the slot through the field
     row[column.offset] = static_cast<std::byte>(static_cast<std::uint8_t>(value));
-    RowStore::markStored(row, column.target);
     return true;
 }
 
@@ -138,7 +137,6 @@ bool storeCode(MemTable &table, Column &column, std::byte *row, const char *begi
             column.seen.push_back({key, n, *code});
     }
     row[column.offset] = static_cast<std::byte>(*code);
-    RowStore::markStored(row, column.target);
     return true;
 }
 
@@ -147,8 +145,91 @@ bool storeDouble(const Column &column, std::byte *row, const char *begin, const 
     if (!plain::decimal(begin, end, value))
         return false;
     std::memcpy(row + column.offset, &value, 8);
-    RowStore::markStored(row, column.target);
     return true;
+}
+
+// The fields of the row being filled that the direct stores gave a value, gathered in a register
+// and or-ed into the row's bitmap once: marking each in the row would make every store into the
+// bitmap's bytes wait for the one before it.
+class StoredFields {
+public:
+    void mark(std::byte *row, int f) {
+        if (f < 64)
+            m_first |= std::uint64_t{1} << f;
+        else
+            RowStore::markStored(row, f);
+    }
+    // Into the bitmap of a row of `fields` fields.
+    void flush(std::byte *row, std::size_t fields) const {
+        const std::size_t bytes = std::min<std::size_t>((fields + 7) / 8, 8);
+        for (std::size_t b = 0; b < bytes; ++b)
+            row[b] |= static_cast<std::byte>(m_first >> (8 * b));
+    }
+
+private:
+    std::uint64_t m_first = 0; // fields 0 to 63
+};
+
+// The split line whose columns go into a row.
+struct SplitLine {
+    const char *begin;
+    const char *const *ends; // where each field ends
+    std::size_t count;       // fields
+    bool percent;            // a "%" may stand in them
+};
+
+// Stores the columns of a line from `from` on straight into the row while each has a direct
+// store and a text of its plain form, and gives the first column that needs the general
+// conversion, or the line's count when none does. Kept out of line, so that the loop keeps its
+// state in registers.
+[[gnu::noinline]] std::size_t storeDirect(MemTable &table, Column *columns, std::size_t columnCount,
+                                          const SplitLine &line, std::size_t from, std::byte *row) {
+    // In locals: the row's bytes may alias anything, so members would be read again after every
+    // store.
+    const char *const *const ends = line.ends;
+    const std::size_t count = line.count;
+    const bool percent = line.percent;
+    StoredFields stored;
+    const char *next = from == 0 ? line.begin : ends[from - 1] + 1;
+    std::size_t i = from;
+    for (; i < count; ++i) {
+        Column &column = columns[i];
+        const char *const text = next;
+        const char *const end = ends[i];
+        next = end + 1;
+        if (end == text)
+            continue; // no value
+        bool done = false;
+        switch (column.direct) {
+        case Direct::Drop:
+            continue;
+        case Direct::None:
+            break;
+        case Direct::Text:
+        case Direct::ShortText:
+            done = storeText(column, row, text, end, percent);
+            break;
+        case Direct::Int32:
+            done = storeInt32(column, row, text, end);
+            break;
+        case Direct::Code:
+            done = storeCode(table, column, row, text, end, percent);
+            break;
+        case Direct::Int8:
+            done = storeInt8(column, row, text, end);
+            break;
+        case Direct::Double:
+            done = storeDouble(column, row, text, end);
+            break;
+        }
+        if (!done)
+            break;
+        stored.mark(row, column.target);
+    }
+    // The row is null for a sparse table, whose columns are never direct.
+    if (row)
+        stored.flush(row, columnCount);
+    return i;
 }
 
 // The field ends of a line whose record delimiter is not a line end, so that it also ends fields;
@@ -274,9 +355,17 @@ std::string recordName(MemTable &table) {
     return {};
 }
 
+std::string quotedName(const std::string &path) {
+    return '"' + std::filesystem::path(path).filename().string() + '"';
+}
+
 // The start of every failure of a load that runs out of memory.
 std::string notEnoughMemoryText(const std::string &path) {
-    return "Not enough memory to read \"" + std::filesystem::path(path).filename().string() + '"';
+    return "Not enough memory to read " + quotedName(path);
+}
+
+std::string lineText(std::size_t line) {
+    return "line " + groupedInteger(line) + ". The lines after it were not read.";
 }
 
 // Fails before reading a file larger than the memory the process can still take.
@@ -313,18 +402,24 @@ Failure outOfMemory(const std::string &path, std::size_t line) {
     const std::string text = notEnoughMemoryText(path);
     if (line == 0)
         return Failure(text);
-    return Failure(text + ": stopped at line " + formatInteger(static_cast<std::int64_t>(line)) +
-                   ". The lines after it were not read.");
+    return Failure(text + ": stopped at " + lineText(line), {}, line);
 }
 
-void CsvFormat::loadFromFile(MemTable &table, const std::string &path) const {
+Failure loadCancelled(const std::string &path, std::size_t line) {
+    return Failure("Loading " + quotedName(path) + " was cancelled at " + lineText(line), {}, line);
+}
+
+void CsvFormat::loadFromFile(MemTable &table, const std::string &path,
+                             LoadProgress *progress) const {
     renewMemoryReserve();
     try {
         InputFile file(path);
         checkRoom(file, path);
-        LineReader lines(file);
+        LineReader lines(file, progress);
         try {
             loadLines(table, lines, file.size(), path);
+        } catch (const LoadStopped &stop) {
+            throw loadCancelled(path, stop.line);
         } catch (const std::bad_alloc &) {
             // Met where it happened, with the line it happened on.
             takeMemoryShortage();
@@ -376,45 +471,14 @@ void CsvFormat::loadLines(MemTable &table, LineReader &lines, std::size_t fileBy
             oneDelimiter ? fieldBounds(line, csvFieldDelimiter, endData, columnCount)
                          : fieldBoundsByReader(line, csvFieldDelimiter, csvRecordDelimiter, endData,
                                                columnCount);
-        const char *begin = line.data();
+        const SplitLine split{line.data(), endData, bounds.count, bounds.percent};
         std::size_t i = 0;
         try {
-            for (; i < bounds.count; ++i) {
-                Column &column = columnData[i];
-                const char *const text = begin;
-                const char *const end = endData[i];
-                begin = end + 1;
-                if (end == text)
-                    continue; // no value
-                // The row is null for a sparse table, whose columns are never direct.
-                switch (column.direct) {
-                case Direct::Drop:
-                    continue;
-                case Direct::None:
-                    break;
-                case Direct::Text:
-                case Direct::ShortText:
-                    if (storeText(column, row, text, end, bounds.percent))
-                        continue;
-                    break;
-                case Direct::Int32:
-                    if (storeInt32(column, row, text, end))
-                        continue;
-                    break;
-                case Direct::Code:
-                    if (storeCode(table, column, row, text, end, bounds.percent))
-                        continue;
-                    break;
-                case Direct::Int8:
-                    if (storeInt8(column, row, text, end))
-                        continue;
-                    break;
-                case Direct::Double:
-                    if (storeDouble(column, row, text, end))
-                        continue;
-                    break;
-                }
-                assign(*this, column, {text, static_cast<std::size_t>(end - text)}, scratch);
+            while ((i = storeDirect(table, columnData, columnCount, split, i, row)) <
+                   bounds.count) {
+                const char *const text = i == 0 ? line.data() : endData[i - 1] + 1;
+                assign(*this, columnData[i], {text, static_cast<std::size_t>(endData[i] - text)},
+                       scratch);
                 if (table.store().layoutVersion() != layout) {
                     // The value widened its field's slot: the rows are laid out anew.
                     columns = columnMap(table);
@@ -422,6 +486,7 @@ void CsvFormat::loadLines(MemTable &table, LineReader &lines, std::size_t fileBy
                     row = table.insertedRow();
                     layout = table.store().layoutVersion();
                 }
+                ++i;
             }
         } catch (const Failure &e) {
             // The record stays when a column before the failing one took its value.

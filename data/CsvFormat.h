@@ -9,6 +9,7 @@
 
 class Failure;
 class LineReader;
+class LoadProgress;
 class MemTable;
 
 // Number and date settings in force while a file loads. Only those that a field conversion reads
@@ -32,8 +33,11 @@ public:
     // Appends the file's data records to the open table, in file order. On a failure it stops
     // and throws Failure with the message; records read before it stay in the table.
     // A file larger than the memory left, or a load that runs short of memory, fails with
-    // "Not enough memory to read ...".
-    void loadFromFile(MemTable &table, const std::string &path) const;
+    // "Not enough memory to read ...". A progress is told how far the load has read at every
+    // block of the file; when it answers to stop, the load fails with "Loading ... was cancelled
+    // at line ...".
+    void loadFromFile(MemTable &table, const std::string &path,
+                      LoadProgress *progress = nullptr) const;
 
 private:
     void loadLines(MemTable &table, LineReader &lines, std::size_t fileBytes,
@@ -42,3 +46,5 @@ private:
 
 // The failure of running out of memory while reading path, at line (0 before the first line).
 Failure outOfMemory(const std::string &path, std::size_t line = 0);
+// The failure of a load of path that its progress stopped in line.
+Failure loadCancelled(const std::string &path, std::size_t line);

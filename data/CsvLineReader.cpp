@@ -1,6 +1,7 @@
 #include "data/CsvLineReader.h"
 
 #include "data/InputFile.h"
+#include "data/LoadProgress.h"
 
 #include <cstring>
 
@@ -13,8 +14,9 @@ constexpr std::size_t blockSize = 8192;
 // The block keeps a NUL after its bytes, so that the search for a line end stops at the block's
 // end at the latest; the slack behind it covers the search's last 32 bytes and the slack of every
 // line.
-LineReader::LineReader(InputFile &file)
+LineReader::LineReader(InputFile &file, LoadProgress *progress)
     : m_file(file)
+    , m_progress(progress)
     , m_block(blockSize + 1 + lineSlack, '\0') {}
 
 bool LineReader::next(std::string_view &line) {
@@ -58,6 +60,10 @@ bool LineReader::fill() {
     m_len = m_file.read(m_block.data(), blockSize);
     m_block[m_len] = '\0';
     m_pos = 0;
+    m_bytesRead += m_len;
+    // Stopped in the line the read position stands in: the breaks passed, and one.
+    if (m_len > 0 && m_progress && !m_progress->goOn(m_bytesRead, m_file.size()))
+        throw LoadStopped{m_breaks + 1};
     return m_len > 0;
 }
 

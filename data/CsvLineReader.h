@@ -10,11 +10,13 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class InputFile;
+class LoadProgress;
 
 // Readable bytes after the end of every line a LineReader hands out; what they hold is not part
 // of the line.
@@ -35,7 +37,8 @@ template <typename K> const char *findLineEnd(const char *p) {
 
 class LineReader {
 public:
-    explicit LineReader(InputFile &file);
+    // With a progress, it is asked at every block read and may stop the reader (LoadStopped).
+    explicit LineReader(InputFile &file, LoadProgress *progress = nullptr);
 
     // The next line, never empty; false at the end of the file. A line ends at the first CR, LF
     // or NUL, and the whole run of them that follows is passed over. The view, and the lineSlack
@@ -51,6 +54,8 @@ private:
     bool carried(std::string_view &line);
 
     InputFile &m_file;
+    LoadProgress *m_progress;
+    std::uint64_t m_bytesRead = 0;
     std::vector<char> m_block;
     std::size_t m_pos = 0;
     std::size_t m_len = 0;

@@ -31,14 +31,16 @@ FieldBounds fieldBoundsWith(std::string_view line, char delimiter, const char **
     const char *const end = line.data() + line.size();
     std::size_t count = 0;
     for (const char *p = line.data(); p < end; p += 64) {
-        percent = percent || K::any64(p, '%');
+        // One look at each byte for both the delimiters and a "%".
+        const kernels::Found64 found = K::equalAny64(p, delimiter, '%');
+        percent = percent || found.any;
         // Only the bits of the line's own bytes count.
         const auto left = static_cast<std::size_t>(end - p);
-        std::uint64_t found = K::equal64(p, delimiter);
+        std::uint64_t delimiters = found.equal;
         if (left < 64)
-            found &= (std::uint64_t{1} << left) - 1;
-        for (; found != 0; found &= found - 1)
-            ends[count++] = p + std::countr_zero(found);
+            delimiters &= (std::uint64_t{1} << left) - 1;
+        for (; delimiters != 0; delimiters &= delimiters - 1)
+            ends[count++] = p + std::countr_zero(delimiters);
         if (count >= most)
             return {most, percent};
     }

@@ -86,7 +86,9 @@ inline bool int32(const char *begin, const char *end, std::int32_t &value) {
     } else {
         return false;
     }
-    value = static_cast<std::int32_t>(negative ? 0 - magnitude : magnitude);
+    // Negated without a branch: signs come as they will, and a wrong guess costs more than this.
+    const std::uint64_t sign = 0 - std::uint64_t{negative};
+    value = static_cast<std::int32_t>((magnitude ^ sign) - sign);
     return true;
 }
 

@@ -19,6 +19,13 @@
 
 namespace kernels {
 
+// What a look at 64 bytes found: a mask of the bytes that equal one character, and whether any
+// byte equals another.
+struct Found64 {
+    std::uint64_t equal;
+    bool any;
+};
+
 // 32 bytes of 0xFF, then 32 zero bytes: the 32 from keepFirst + 32 - n on keep the first n bytes
 // of 32 when and-ed with them.
 alignas(64) inline constexpr unsigned char keepFirst[64] = {
@@ -63,21 +70,19 @@ struct Plain {
         };
         return ends(word(p)) | ends(word(p + 8)) << 8;
     }
-    // The bytes of the 64 at p that equal c.
-    static std::uint64_t equal64(const char *p, char c) {
+    // The bytes of the 64 at p that equal c, and whether one of them equals d: each word is
+    // loaded once for both.
+    static Found64 equalAny64(const char *p, char c, char d) {
         const std::uint64_t cs = repeated(c);
+        const std::uint64_t ds = repeated(d);
         std::uint64_t bits = 0;
-        for (int k = 0; k < 8; ++k)
-            bits |= std::uint64_t{gathered(zeroBytes(word(p + 8 * k) ^ cs))} << (8 * k);
-        return bits;
-    }
-    // Whether one of the 64 bytes at p equals c.
-    static bool any64(const char *p, char c) {
-        const std::uint64_t cs = repeated(c);
-        std::uint64_t found = 0;
-        for (int k = 0; k < 8; ++k)
-            found |= bytesBelow(word(p + 8 * k) ^ cs, 1);
-        return found != 0;
+        std::uint64_t any = 0;
+        for (int k = 0; k < 8; ++k) {
+            const std::uint64_t w = word(p + 8 * k);
+            bits |= std::uint64_t{gathered(zeroBytes(w ^ cs))} << (8 * k);
+            any |= bytesBelow(w ^ ds, 1);
+        }
+        return {bits, any != 0};
     }
     // The first n bytes at p (n <= 32) as the 32 bytes at out, zero after them. Reads 32 bytes
     // at p whatever n is; and-ing bytes needs no byte order.
@@ -106,18 +111,17 @@ struct Sse2 {
                                               _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
                                  _mm_cmpeq_epi8(v, _mm_setzero_si128())));
     }
-    static std::uint64_t equal64(const char *p, char c) {
-        std::uint64_t bits = 0;
-        for (int k = 0; k < 4; ++k)
-            bits |= std::uint64_t{equal16(p + 16 * k, c)} << (16 * k);
-        return bits;
-    }
-    static bool any64(const char *p, char c) {
+    static Found64 equalAny64(const char *p, char c, char d) {
         const __m128i cs = _mm_set1_epi8(c);
-        __m128i found = _mm_setzero_si128();
-        for (int k = 0; k < 4; ++k)
-            found = _mm_or_si128(found, _mm_cmpeq_epi8(load(p + 16 * k), cs));
-        return mask(found) != 0;
+        const __m128i ds = _mm_set1_epi8(d);
+        std::uint64_t bits = 0;
+        __m128i any = _mm_setzero_si128();
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = load(p + 16 * k);
+            bits |= std::uint64_t{mask(_mm_cmpeq_epi8(v, cs))} << (16 * k);
+            any = _mm_or_si128(any, _mm_cmpeq_epi8(v, ds));
+        }
+        return {bits, mask(any) != 0};
     }
     // Reads 32 bytes at p whatever n is.
     static void keepFirst32(std::byte *out, const char *p, std::size_t n) {

@@ -24,7 +24,8 @@ std::vector<FieldDef> TSystemDB::ingredientFields() {
             field("HerbFoc", FieldType::Integer),     field("HerbPer", FieldType::Integer)};
 }
 
-void loadTable(MemTable &table, const CsvFormat &reader, const std::string &path) {
+void loadTable(MemTable &table, const CsvFormat &reader, const std::string &path,
+               LoadProgress *progress) {
     try {
         table.close();
         table.restoreDesignedFields();
@@ -34,5 +35,5 @@ void loadTable(MemTable &table, const CsvFormat &reader, const std::string &path
         takeMemoryShortage();
         throw outOfMemory(path);
     }
-    reader.loadFromFile(table, path);
+    reader.loadFromFile(table, path, progress);
 }

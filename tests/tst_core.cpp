@@ -246,17 +246,19 @@ template <typename K> void kernelCases(const char *set) {
     bytes += bytes + std::string(64, 'x');
     for (std::size_t offset = 0; offset < 256; ++offset) {
         const char *p = bytes.data() + offset;
-        std::uint64_t ends = 0, commas = 0;
+        std::uint64_t ends = 0, commas = 0, percents = 0;
         for (int i = 0; i < 64; ++i) {
             const char c = p[i];
             ends |= std::uint64_t{c == '\r' || c == '\n' || c == '\0'} << i;
             commas |= std::uint64_t{c == ','} << i;
+            percents |= std::uint64_t{c == '%'} << i;
         }
         const std::string row = std::string(set) + " at " + std::to_string(offset);
         check(K::lineEnds16(p) == (ends & 0xFFFF), "kernels", row, "line ends", "");
-        check(K::equal16(p, ',') == (commas & 0xFFFF) && K::equal64(p, ',') == commas, "kernels",
-              row, "commas", "");
-        check(K::any64(p, ',') == (commas != 0), "kernels", row, "any comma", "");
+        const kernels::Found64 found = K::equalAny64(p, ',', '%');
+        check(K::equal16(p, ',') == (commas & 0xFFFF) && found.equal == commas, "kernels", row,
+              "commas", "");
+        check(found.any == (percents != 0), "kernels", row, "any percent", "");
     }
 }
 

@@ -1,6 +1,7 @@
 // The loader: a failing record stops the load, other field types, the list view's table.
 
 #include "CsvFixture.h"
+#include "data/LoadProgress.h"
 #include "data/RowStore.h"
 #include "data/dSystemDB.h"
 
@@ -20,7 +21,41 @@ private slots:
     void valuesWidenSlots();
     void failureDetail_data();
     void failureDetail();
+    void progressStopsTheLoad_data();
+    void progressStopsTheLoad();
 };
+
+namespace {
+
+// Stops the load at its stopAt-th look (from 1; 0 never), noting every look.
+struct StoppingProgress : LoadProgress {
+    explicit StoppingProgress(int stopAfter)
+        : stopAt(stopAfter) {}
+    bool goOn(std::uint64_t bytesRead, std::uint64_t fileBytes) override {
+        looks.append(bytesRead);
+        total = fileBytes;
+        return looks.size() != stopAt;
+    }
+    int stopAt;
+    QList<std::uint64_t> looks;
+    std::uint64_t total = 0;
+};
+
+// Lines "Herb <n>,Herb,<n>,1" from 1 to count, each padded with blanks in the type to width
+// bytes with its LF; without a width, as short as they come.
+QByteArray numberedLines(int count, int width = 0) {
+    QByteArray bytes;
+    for (int n = 1; n <= count; ++n) {
+        QByteArray line = "Herb " + QByteArray::number(n) + ",Herb";
+        const QByteArray rest = "," + QByteArray::number(n) + ",1\n";
+        if (width > 0)
+            line += QByteArray(width - line.size() - rest.size(), ' ');
+        bytes += line + rest;
+    }
+    return bytes;
+}
+
+} // namespace
 
 void TestCsvFormat::failureKeepsEarlierRecords_data() {
     QTest::addColumn<QByteArray>("bytes");
@@ -258,6 +293,67 @@ void TestCsvFormat::failureDetail() {
     const LoadResult r = loadIngredients(bytes);
     QCOMPARE(r.failure, failure);
     QCOMPARE(r.detail, detail);
+}
+
+void TestCsvFormat::progressStopsTheLoad_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("stopAt");
+    QTest::addColumn<int>("records"); // kept
+    QTest::addColumn<int>("line");    // the failure's, 0 for none
+    QTest::addColumn<QString>("failure");
+    const QString notRead = ". The lines after it were not read.";
+    const QString cancelled = "Loading \"Herbs.csv\" was cancelled at line ";
+    // Blocks are 8192 bytes: 128 lines of 64 bytes each, so the second block ends at line 256.
+    // clang-format off
+    QTest::newRow("never stopped") << numberedLines(2000) << 0 << 2000 << 0 << QString();
+    QTest::newRow("at the first block") << numberedLines(2000) << 1 << 0 << 1 << cancelled + "1" + notRead;
+    QTest::newRow("at a block that starts a line") << numberedLines(1000, 64) << 3 << 256 << 257 << cancelled + "257" + notRead;
+    // 16384 bytes hold 830 whole short lines and part of the next.
+    QTest::newRow("inside a line") << numberedLines(3000) << 3 << 830 << 831 << cancelled + "831" + notRead;
+    // A file of line ends is read to its end without a line ever being handed out.
+    QTest::newRow("inside a run of NUL bytes") << QByteArray(100000, '\0') << 2 << 0 << 1 << cancelled + "1" + notRead;
+    // Stopped after the first block's 8,192 blank lines, grouped as the window's counts are.
+    QTest::newRow("blank lines count") << QByteArray(9000, '\n') + numberedLines(10) << 2 << 0 << 8193 << cancelled + "8,193" + notRead;
+    // clang-format on
+}
+
+// The load asks at every block; told to stop, it fails like a failing line at the line it
+// stood in, keeping every record before it.
+void TestCsvFormat::progressStopsTheLoad() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, stopAt);
+    QFETCH(int, records);
+    QFETCH(int, line);
+    QFETCH(QString, failure);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Herbs.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+
+    TSystemDB db;
+    StoppingProgress progress(stopAt);
+    QString message;
+    std::size_t failedAt = 0;
+    try {
+        loadTable(db.tIngredients, db.sfCSV, path.toStdString(), &progress);
+    } catch (const Failure &e) {
+        message = QString::fromStdString(e.what());
+        failedAt = e.line();
+    }
+    QCOMPARE(message, failure);
+    QCOMPARE(failedAt, std::size_t(line));
+    const QStringList rows = ::records(db.tIngredients);
+    QCOMPARE(rows.size(), records);
+    if (records > 0)
+        QCOMPARE(rows.last().section(u'|', 0, 0), QStringLiteral("Herb %1").arg(records));
+
+    // One look at every block, in order, the last at the end of the file when not stopped.
+    const qsizetype blocks = (bytes.size() + 8191) / 8192;
+    QCOMPARE(progress.looks.size(), stopAt > 0 ? qsizetype(stopAt) : blocks);
+    QCOMPARE(progress.total, std::uint64_t(bytes.size()));
+    for (qsizetype i = 0; i < progress.looks.size(); ++i)
+        QCOMPARE(progress.looks[i], std::min<std::uint64_t>((i + 1) * 8192, bytes.size()));
 }
 
 QTEST_GUILESS_MAIN(TestCsvFormat)

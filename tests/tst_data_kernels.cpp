@@ -25,11 +25,15 @@ std::uint64_t expectedMask(const char *p, int n, auto matches) {
 }
 
 template <typename K> void checkAt(const char *p, const char *set) {
-    for (const char c : awkward) {
+    for (qsizetype i = 0; i < awkward.size(); ++i) {
+        const char c = awkward[i];
         const auto equal = [c](char b) { return b == c; };
         QVERIFY2(K::equal16(p, c) == expectedMask(p, 16, equal), set);
-        QVERIFY2(K::equal64(p, c) == expectedMask(p, 64, equal), set);
-        QVERIFY2(K::any64(p, c) == (expectedMask(p, 64, equal) != 0), set);
+        // The two answers of one look stay apart: each awkward byte against the next one.
+        const char d = awkward[(i + 1) % awkward.size()];
+        const kernels::Found64 found = K::equalAny64(p, c, d);
+        QVERIFY2(found.equal == expectedMask(p, 64, equal), set);
+        QVERIFY2(found.any == (expectedMask(p, 64, [d](char b) { return b == d; }) != 0), set);
     }
     const auto lineEnd = [](char b) { return b == '\r' || b == '\n' || b == '\0'; };
     QVERIFY2(K::lineEnds16(p) == expectedMask(p, 16, lineEnd), set);

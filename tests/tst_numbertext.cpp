@@ -13,6 +13,8 @@ private slots:
     void twoDecimals();
     void integer_data();
     void integer();
+    void grouped_data();
+    void grouped();
 };
 
 void TestNumberText::twoDecimals_data() {
@@ -49,6 +51,23 @@ void TestNumberText::integer() {
     QFETCH(qint64, value);
     QFETCH(QString, expected);
     QCOMPARE(QString::fromStdString(formatInteger(value)), expected);
+}
+
+void TestNumberText::grouped_data() {
+    QTest::addColumn<quint64>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("zero") << quint64(0) << "0";
+    QTest::newRow("below a thousand") << quint64(999) << "999";
+    QTest::newRow("a thousand") << quint64(1000) << "1,000";
+    QTest::newRow("millions") << quint64(1234567) << "1,234,567";
+    QTest::newRow("highest") << quint64(std::numeric_limits<std::uint64_t>::max())
+                             << "18,446,744,073,709,551,615";
+}
+
+void TestNumberText::grouped() {
+    QFETCH(quint64, value);
+    QFETCH(QString, expected);
+    QCOMPARE(QString::fromStdString(groupedInteger(value)), expected);
 }
 
 QTEST_GUILESS_MAIN(TestNumberText)

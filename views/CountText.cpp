@@ -1,11 +1,9 @@
 #include "CountText.h"
 
-#include <QLocale>
+#include "common/NumberText.h"
 
 QString groupedNumber(std::size_t n) {
-    QLocale english = QLocale::c();
-    english.setNumberOptions(QLocale::DefaultNumberOptions);
-    return english.toString(qulonglong(n));
+    return QString::fromStdString(groupedInteger(n));
 }
 
 QString countText(std::size_t count, const QString &one, const QString &many) {

@@ -1,0 +1,43 @@
+#pragma once
+
+// The main window's watch over a load of the catalogue. A load that is still reading after
+// longAfter shows its progress and takes the window's events while it reads, at most once every
+// eventsEvery, so that the window paints and its Cancel button and Escape work; a shorter load
+// neither shows nor takes anything, and costs one look at the clock per block of the file.
+
+#include "data/LoadProgress.h"
+
+#include <QElapsedTimer>
+
+#include <functional>
+
+// How long a load runs before it shows its progress, and how often it then takes events.
+struct LoadTiming {
+    int longAfterMs = 500;
+    int eventsEveryMs = 25;
+};
+
+class LoadWatch : public LoadProgress {
+public:
+    LoadWatch();
+
+    // The timing of every watch; tests set it so that any load is long.
+    static LoadTiming timing;
+
+    std::function<void()> becameLong;            // once, when the load turns long
+    std::function<void(double part)> progressed; // the part of the file read, 0 to 1
+
+    // The load stops at the next block it reads.
+    void cancel() { m_cancelled = true; }
+    bool cancelled() const { return m_cancelled; }
+    // Whether the load has turned long.
+    bool isLong() const { return m_long; }
+
+    bool goOn(std::uint64_t bytesRead, std::uint64_t fileBytes) override;
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_eventsAt = 0;
+    bool m_long = false;
+    bool m_cancelled = false;
+};
