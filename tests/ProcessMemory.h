@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <malloc.h>
+
 // A figure in KiB: "VmRSS:" the resident size now, "VmHWM:" its peak; 0 where it is not found.
 inline qint64 processKiB(const char *figure = "VmRSS:") {
     std::ifstream status("/proc/self/status");
@@ -26,4 +28,11 @@ inline qint64 processKiB(const char *figure = "VmRSS:") {
 // follows alone and not that of an earlier, larger step.
 inline void resetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The resident size once the allocator has given the system back the pages it holds free: what
+// the process holds on to, which what earlier steps freed neither hides nor swells.
+inline qint64 trimmedProcessKiB() {
+    ::malloc_trim(0);
+    return processKiB();
 }

@@ -1,4 +1,5 @@
 #include "FailureRecorder.h"
+#include "ProcessMemory.h"
 
 #include "data/dSystemDB.h"
 #include "views/HerbNameModel.h"
@@ -138,6 +139,11 @@ private slots:
     void calculator();
     void manyMatches();
     void resultsInBatches();
+    void narrowingAndWidening_data();
+    void narrowingAndWidening();
+    void longSearchMemory_data();
+    void longSearchMemory();
+    void everyNameMatchesMemory();
 
 private:
     FailureRecorder m_failures;
@@ -536,6 +542,125 @@ void TestSearch::resultsInBatches() {
     filter.setSearch(QString());
     QCOMPARE(filter.matchCount(), 601);
     QCOMPARE(filter.sourceRow(300), 300);
+}
+
+void TestSearch::narrowingAndWidening_data() {
+    QTest::addColumn<QStringList>("searches");
+    // clang-format off
+    QTest::newRow("typed and taken back") << QStringList{"h", "he", "her", "herb", "herb 1", "herb 12", "herb 1", "herb", "her", "he", "h", ""};
+    QTest::newRow("widened past kept searches, narrowed again") << QStringList{"her", "herb", "he", "hea", "heat", "he", "her", "herb 2"};
+    QTest::newRow("a key that keeps every match, taken back") << QStringList{"he", "hea", "heat", "heath", "heat", "hea", "heath"};
+    QTest::newRow("text replaced, not extended") << QStringList{"herb 12", "heather 1", "hedge", "herb", "x", ""};
+    QTest::newRow("a character sharing the last one's first bytes") << QStringList{"가힣", "가한", "가", "가한 잎", "가힣"};
+    QTest::newRow("accents") << QStringList{"café", "cafe", "caf", "cafe r", "CAFÉ N"};
+    QTest::newRow("conditions on narrowed searches") << QStringList{"herb", "herb str>5", "herb 1 str>5", "herb str>5", "str>5", "herb 1 str>", "herb 1"};
+    // clang-format on
+}
+
+// However the searches follow one another, each filters as that search alone would.
+void TestSearch::narrowingAndWidening() {
+    QFETCH(QStringList, searches);
+    TSystemDB db;
+    db.tIngredients.open();
+    const auto add = [&](const std::string &name, int str) {
+        db.tIngredients.append();
+        db.tIngredients.fieldByName("HerbName").setString(name);
+        db.tIngredients.fieldByName("HerbStr").setInteger(str);
+        db.tIngredients.post();
+    };
+    const char *kinds[] = {"Herb ", "Hedge ", "Heather "};
+    for (int i = 0; i < 300; ++i)
+        add(kinds[i % 3] + std::to_string(i), i % 10);
+    for (const char *name : {"Caf\xC3\xA9 Noir", "Cafe Root", "\xEA\xB0\x80\xED\x9E\xA3",
+                             "\xEA\xB0\x80\xED\x95\x9C \xEC\x9E\x8E"}) // 가힣, 가한 잎
+        add(name, 7);
+    TRecipeStats view(db);
+    const auto rows = [](const NameFilterModel &filter) {
+        QList<int> shown;
+        for (int row = 0; row < filter.matchCount(); ++row)
+            shown.append(filter.sourceRow(row));
+        return shown;
+    };
+    NameFilterModel stepped(view.names());
+    for (const QString &search : searches) {
+        stepped.setSearch(search);
+        NameFilterModel alone(view.names());
+        alone.setSearch(search);
+        QVERIFY2(rows(stepped) == rows(alone), qPrintable(search));
+        QCOMPARE(stepped.error(), alone.error());
+    }
+}
+
+void TestSearch::longSearchMemory_data() {
+    QTest::addColumn<bool>("calculator");
+    QTest::newRow("recipe list") << false;
+    QTest::newRow("calculator's typed text") << true;
+}
+
+// A search typed key by key holds the text and the catalogue's matches, not a copy of them per
+// key: that came to some 200 MB over these 20,000 keys.
+void TestSearch::longSearchMemory() {
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer holds freed memory back from the system");
+#endif
+    QFETCH(bool, calculator);
+    Views v;
+    TCalculate calc(v.db);
+    QComboBox *combo = calculator ? calc.cbIngredient1 : v.recipe->cbBase[0];
+    if (calculator)
+        combo->lineEdit()->selectAll();
+    QString keys = QStringLiteral("Ridge");
+    while (keys.size() < 20'000)
+        keys += QChar(char16_t(u'a' + keys.size() % 26));
+    // Measured once the results and the first searches are made.
+    const qsizetype warm = 20;
+    type(combo, keys.left(warm));
+    const qint64 base = trimmedProcessKiB();
+    QVERIFY(base > 0);
+    type(combo, keys.mid(warm));
+    const qint64 grown = trimmedProcessKiB() - base;
+    QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("grew by %1 kB").arg(grown)));
+    const QLabel *line = results(combo)->findChild<QLabel *>(QStringLiteral("searchHeader"));
+    QCOMPARE(line->text(), keys + QStringLiteral(": No match"));
+    QTest::keyClick(combo, Qt::Key_Escape);
+    QVERIFY(!resultsShown(combo));
+    if (calculator)
+        combo->lineEdit()->selectAll();
+    type(combo, QStringLiteral("ridge"));
+    QCOMPARE(shownResults(combo).size(), calculator ? 2 : 3);
+}
+
+// Keys that every name of a large catalogue matches keep one list of them, not one per key.
+void TestSearch::everyNameMatchesMemory() {
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer holds freed memory back from the system");
+#endif
+    constexpr int count = 400'000;
+    const int prefix = 23; // then a space and six digits: the field's 30 bytes
+    TSystemDB db;
+    db.tIngredients.open();
+    for (int i = 0; i < count; ++i) {
+        db.tIngredients.append();
+        std::string number = std::to_string(1'000'000 + i);
+        number[0] = ' ';
+        db.tIngredients.fieldByName("HerbName").setString(std::string(prefix, 'a') + number);
+        db.tIngredients.post();
+    }
+    TRecipeStats view(db);
+    QComboBox *combo = view.cbIngredient[0];
+    type(combo, QStringLiteral("a"));
+    const qint64 base = trimmedProcessKiB();
+    type(combo, QString(prefix - 1, u'a'));
+    const qint64 grown = trimmedProcessKiB() - base;
+    // Each key kept a list of every name, 1.6 MB.
+    const qint64 list = qint64(count) * qint64(sizeof(int)) / 1024;
+    QVERIFY2(grown < 4 * list, qPrintable(QStringLiteral("grew by %1 kB").arg(grown)));
+    const QLabel *line = results(combo)->findChild<QLabel *>(QStringLiteral("searchHeader"));
+    QCOMPARE(line->text(), QString(prefix, u'a') + QStringLiteral(": 400,000 matches"));
+    type(combo, QStringLiteral(" 1"), 2);
+    QCOMPARE(line->text(), QString(prefix, u'a') + QStringLiteral(": 400,000 matches"));
+    type(combo, QStringLiteral("b"));
+    QCOMPARE(line->text(), QString(prefix, u'a') + QStringLiteral("b: No match"));
 }
 
 QTEST_MAIN(TestSearch)

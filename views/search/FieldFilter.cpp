@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <variant>
 
 namespace {
@@ -182,30 +183,35 @@ bool ConditionCheck::operator()(std::size_t record) const {
 }
 
 std::vector<int> meetingConditions(const std::vector<FieldCondition> &conditions,
-                                   const HerbNameModel &names, const std::vector<int> &among) {
+                                   const HerbNameModel &names, const std::vector<int> *among) {
     const ConditionCheck check(names.records(), conditions);
     std::vector<int> kept;
-    for (int name : among)
+    const auto test = [&](int name) {
         if (check(static_cast<std::size_t>(name)))
             kept.push_back(name);
+    };
+    if (among) {
+        for (const int name : *among)
+            test(name);
+    } else {
+        for (std::size_t i = 0; i < names.nameCount(); ++i)
+            test(static_cast<int>(i));
+    }
     return kept;
 }
 
 std::vector<bool> filteredRecords(const FieldFilter &filter, const HerbNameModel &names) {
     const std::size_t count = names.nameCount();
-    std::vector<int> among;
     const std::string needle = foldForSearch(filter.nameText);
-    if (needle.empty()) {
-        among.resize(count);
-        for (std::size_t i = 0; i < count; ++i)
-            among[i] = static_cast<int>(i);
-    } else {
+    std::optional<std::vector<int>> among; // none: every name
+    if (!needle.empty())
         among = names.names().matching(needle, names.textLimit(), count);
-    }
     if (!filter.conditions.empty())
-        among = meetingConditions(filter.conditions, names, among);
+        among = meetingConditions(filter.conditions, names, among ? &*among : nullptr);
+    if (!among)
+        return std::vector<bool>(count, true);
     std::vector<bool> kept(count, false);
-    for (int name : among)
+    for (const int name : *among)
         kept[std::size_t(name)] = true;
     return kept;
 }

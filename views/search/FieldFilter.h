@@ -52,10 +52,10 @@ private:
     std::vector<int> m_fields; // -1 where the records lack it
 };
 
-// The names (indexes after the lead item) among `among`, in order, whose records meet the
-// conditions.
+// The names (indexes after the lead item) among `among`, or of all names when it is null, in
+// order, whose records meet the conditions.
 std::vector<int> meetingConditions(const std::vector<FieldCondition> &conditions,
-                                   const HerbNameModel &names, const std::vector<int> &among);
+                                   const HerbNameModel &names, const std::vector<int> *among);
 
 // Per name (from 0) of names, whether it meets filter: it holds the name text and its record
 // meets the conditions.

@@ -14,6 +14,14 @@ namespace {
 // Rows handed to a view at a time.
 constexpr int Batch = 256;
 
+// The length of the part a and b begin with alike.
+std::size_t commonPrefix(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    if (a.substr(0, n) == b.substr(0, n)) // the usual case, a key typed or taken back
+        return n;
+    return std::size_t(std::mismatch(a.begin(), a.begin() + n, b.begin()).first - a.begin());
+}
+
 } // namespace
 
 NameFilterModel::NameFilterModel(const HerbNameModel &source, QObject *parent)
@@ -24,48 +32,59 @@ int NameFilterModel::lead() const {
     return m_source.hasLead() ? 1 : 0;
 }
 
-std::vector<int> NameFilterModel::filter(const std::string &needle) const {
-    return m_source.names().matching(needle, m_source.textLimit(), m_source.nameCount(),
-                                     m_levels.empty() ? nullptr : &m_levels.back().names);
-}
-
 void NameFilterModel::setSearch(const QString &text) {
     beginResetModel();
     m_search = text;
     const FieldFilter parsed = parseFieldFilter(text);
     m_error = parsed.error;
-    const std::string needle = foldForSearch(parsed.nameText);
-    while (!m_levels.empty() && !needle.starts_with(m_levels.back().needle))
+    std::string needle = foldForSearch(parsed.nameText);
+    // The levels of the part of the needle that stays.
+    const std::size_t kept = commonPrefix(needle, m_needle);
+    while (!m_levels.empty() && m_levels.back().length > kept)
         m_levels.pop_back();
-    if (!needle.empty() && (m_levels.empty() || m_levels.back().needle != needle)) {
-        std::vector<int> names = filter(needle);
-        m_levels.push_back({needle, std::move(names)});
-    }
+    if (!m_levels.empty())
+        m_levels.back().through = std::min(m_levels.back().through, kept);
+    m_needle = std::move(needle);
+    if (!m_needle.empty() && (m_levels.empty() || m_levels.back().through < m_needle.size()))
+        narrow();
     m_conditioned = !parsed.conditions.empty();
     m_meeting.clear();
-    if (m_conditioned) {
-        std::vector<int> all;
-        if (m_levels.empty()) {
-            all.resize(m_source.nameCount());
-            for (std::size_t i = 0; i < all.size(); ++i)
-                all[i] = static_cast<int>(i);
-        }
+    if (m_conditioned)
         m_meeting = meetingConditions(parsed.conditions, m_source,
-                                      m_levels.empty() ? all : m_levels.back().names);
-    }
+                                      m_levels.empty() ? nullptr : &m_levels.back().names);
     m_fetched = std::min(matchCount(), Batch);
     endResetModel();
 }
 
+void NameFilterModel::narrow() {
+    const std::vector<int> *among = m_levels.empty() ? nullptr : &m_levels.back().names;
+    std::vector<int> names =
+        m_source.names().matching(m_needle, m_source.textLimit(), m_source.nameCount(), among);
+    if (among && names.size() == among->size()) {
+        m_levels.back().through = m_needle.size();
+        return;
+    }
+    if (among) {
+        const std::size_t below =
+            m_levels.size() > 1 ? m_levels[m_levels.size() - 2].names.size() : m_source.nameCount();
+        if (2 * among->size() > below)
+            m_levels.pop_back();
+    }
+    m_levels.push_back({m_needle.size(), m_needle.size(), std::move(names)});
+}
+
 bool NameFilterModel::isDuplicate(int name) const {
     if (!m_duplicates) {
-        std::unordered_map<std::string_view, int> seen;
-        m_duplicates.emplace();
-        for (std::size_t i = 0; i < m_source.nameCount(); ++i)
-            if (++seen[m_source.names().name(i)] == 2)
-                m_duplicates->emplace(m_source.names().name(i));
+        const std::size_t count = m_source.nameCount();
+        std::unordered_map<std::string_view, std::size_t> first;
+        m_duplicates.emplace(count, false);
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto [seen, inserted] = first.try_emplace(m_source.names().name(i), i);
+            if (!inserted)
+                (*m_duplicates)[seen->second] = (*m_duplicates)[i] = true;
+        }
     }
-    return m_duplicates->count(std::string(m_source.names().name(std::size_t(name)))) > 0;
+    return std::size_t(name) < m_duplicates->size() && (*m_duplicates)[std::size_t(name)];
 }
 
 const std::vector<int> *NameFilterModel::shown() const {
@@ -119,9 +138,7 @@ QVariant NameFilterModel::data(const QModelIndex &index, int role) const {
     case MatchLengthRole: {
         if (index.row() < lead())
             return 0;
-        const TextSpan span =
-            matchedSpan(m_source.index(source).data().toString(),
-                        m_levels.empty() ? std::string() : m_levels.back().needle);
+        const TextSpan span = matchedSpan(m_source.index(source).data().toString(), m_needle);
         return int(role == MatchStartRole ? span.start : span.length);
     }
     case DetailRole: {

@@ -3,9 +3,13 @@
 // NameFilterModel: the rows of a HerbNameModel whose names contain a search text, ignoring case
 // and accents (NameFold.h), in the source's order, the source's lead item ("Not Used") always
 // first. Each row tells the source row it shows and the part of its text that matched. Narrowing
-// a search filters only the rows of the search it extends; widening it again takes those back.
-// The rows are handed to views a batch at a time, as they scroll to them (fetchMore), so that a
-// view lays out only those. The source is filled before the search starts. A search with field
+// a search filters only the rows of the search it extends; widening it again takes back those of
+// the narrower searches it kept. It keeps a search's names only while they are at most half of
+// those of the one below it, so that all it keeps are at most twice the catalogue's names,
+// however long the typed text; filtering a dropped one's wider search again costs less than
+// twice filtering it. The rows are handed to views a batch at a time, as they scroll to them
+// (fetchMore), so that a view lays out only those. The source is filled before the search
+// starts. A search with field
 // conditions (FieldFilter.h) keeps, of the names that hold its name words, those whose records
 // meet them; a search whose conditions are malformed filters nothing and tells what is wrong.
 
@@ -13,7 +17,6 @@
 
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 class HerbNameModel;
@@ -44,12 +47,14 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    // One search and the names (indexes in the source's names) that hold it.
+    // The names (indexes in the source's names) that hold the needle's first `length` bytes, and
+    // so all of its first bytes through `through`.
     struct Level {
-        std::string needle;
+        std::size_t length = 0;
+        std::size_t through = 0;
         std::vector<int> names;
     };
-    std::vector<int> filter(const std::string &needle) const;
+    void narrow();
     int lead() const;
     bool isDuplicate(int name) const;
     // The names the rows show after the lead item; null: all of them.
@@ -57,11 +62,12 @@ private:
 
     const HerbNameModel &m_source;
     QString m_search;
-    std::vector<Level> m_levels; // each level's needle extends the one below; none: all names
+    std::string m_needle;        // the search's name text, folded
+    std::vector<Level> m_levels; // by length; the last holds the needle; none: all names
     int m_fetched = 0;           // rows handed out
-    // The names the source holds more than once; found on the first question, since the source
-    // is filled before the search starts.
-    mutable std::optional<std::unordered_set<std::string>> m_duplicates;
+    // Per name, whether the source holds it more than once; found on the first question, since
+    // the source is filled before the search starts.
+    mutable std::optional<std::vector<bool>> m_duplicates;
     QString m_error;
     bool m_conditioned = false; // m_meeting holds the rows' names
     std::vector<int> m_meeting; // of the top level's names (or all), those meeting the conditions
