@@ -412,7 +412,7 @@ void TestLongLoad::eventsAtABoundedRate() {
     QTimer::singleShot(0, &program.main, [&] { ++posted; });
     program.main.show();
     QCOMPARE(halfWay.steps, 2); // shown at nothing read, then at its first block
-    QCOMPARE(posted, 1); // taken in the load
+    QCOMPARE(posted, 1);        // taken in the load
     QCOMPARE(int(program.db.tIngredients.recordCount()), BigCount);
     QVERIFY(program.failures.messages.isEmpty());
 }
