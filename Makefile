@@ -11,6 +11,8 @@ PACKAGES += lintian
 # The screen-reader test runs Orca, speaking through speech-dispatcher's silent module, under a
 # small window manager.
 PACKAGES += orca speech-dispatcher openbox
+# The no-write test checks that a start-up without a session bus launches none (dbus-launch).
+PACKAGES += dbus-x11
 # The regional-settings test reads numbers under a German locale.
 PACKAGES += locales
 # The start-up benchmark watches the window's first frame through the X server's Damage extension.

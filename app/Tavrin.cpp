@@ -1,10 +1,12 @@
 // Tavrin: plans recipes from an ingredient catalogue, Herbs.csv in the working folder or the file
-// named on the command line. Start-up: the command line is read before any window exists; then
+// named on the command line. Start-up: what a start-up outside a desktop session lacks is filled
+// in, so that Qt and D-Bus create nothing; the command line is read before any window exists; then
 // the application, the main window (hidden), the data module, then the event loop, whose first
 // show of the main window loads the catalogue.
 
 #include "CommandLine.h"
 #include "MessageBoxHandler.h"
+#include "SessionEnvironment.h"
 #include "fMain.h"
 
 #include "common/FailureHandler.h"
@@ -67,6 +69,7 @@ QIcon programIcon() {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    settleSessionEnvironment();
     const CommandLine line = readCommandLine(argc, argv);
     if (line.exitStatus)
         return *line.exitStatus;

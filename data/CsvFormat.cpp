@@ -153,11 +153,11 @@ bool storeDouble(const Column &column, std::byte *row, const char *begin, const 
 // bitmap's bytes wait for the one before it.
 class StoredFields {
 public:
-    void mark(std::byte *row, int f) {
-        if (f < 64)
-            m_first |= std::uint64_t{1} << f;
+    void mark(std::byte *row, const Column &column) {
+        if (column.storedBit)
+            m_first |= column.storedBit;
         else
-            RowStore::markStored(row, f);
+            RowStore::markStored(row, column.target);
     }
     // Into the bitmap of a row of `fields` fields.
     void flush(std::byte *row, std::size_t fields) const {
@@ -224,7 +224,7 @@ struct SplitLine {
         }
         if (!done)
             break;
-        stored.mark(row, column.target);
+        stored.mark(row, column);
     }
     // The row is null for a sparse table, whose columns are never direct.
     if (row)
@@ -266,10 +266,12 @@ public:
     RecordGuard(const RecordGuard &) = delete;
     RecordGuard &operator=(const RecordGuard &) = delete;
 
-    void begin() {
-        m_table.append();
+    // The new record's row, as MemTable::insertedRow() gives it.
+    std::byte *begin() {
+        std::byte *const row = m_table.appendRow();
         m_open = true;
         m_filled = false;
+        return row;
     }
     void filled() { m_filled = true; }
     void end() {
@@ -396,6 +398,18 @@ std::size_t expectedRecords(std::size_t fileBytes, std::size_t firstLine) {
     return fileBytes / std::max<std::size_t>(firstLine + 1, 16) + 1;
 }
 
+// The lines a load takes before it reserves the rows of the rest: enough for the fields kept
+// narrow at first to widen where the catalogue needs it (a text field kept as codes does at its
+// 33rd different text), so that the rows are reserved once, in the layout the rest keeps, and
+// the first lines' narrow rows touch no more than a few pages.
+constexpr std::size_t settlingLines = 64;
+
+// Room for records more rows, only where they leave the load's margin of memory free.
+void reserveRows(MemTable &table, std::size_t records) {
+    if (records * table.store().rowBytes() + loadMargin <= memoryHeadroom())
+        table.reserve(table.recordCount() + records);
+}
+
 } // namespace
 
 Failure outOfMemory(const std::string &path, std::size_t line) {
@@ -444,12 +458,11 @@ void CsvFormat::loadLines(MemTable &table, LineReader &lines, std::size_t fileBy
         throw Failure(table.name() + ": Cannot perform this operation on a closed dataset");
 
     std::vector<Column> columns = columnMap(table);
-    // Reserved only where the rows leave the load's margin of memory free.
-    if (haveLine) {
-        const std::size_t records = expectedRecords(fileBytes, line.size());
-        if (records * table.store().rowBytes() + loadMargin <= memoryHeadroom())
-            table.reserve(table.recordCount() + records);
-    }
+    // The rows of the rest of the file are reserved after its first lines, in the layout those
+    // have settled.
+    const std::size_t records = haveLine ? expectedRecords(fileBytes, line.size()) : 0;
+    const std::size_t reserveAt =
+        records > settlingLines ? table.recordCount() + settlingLines : SIZE_MAX;
 
     // A record delimiter that is a line end never stands inside a line, so fields end at the
     // field delimiter only.
@@ -465,8 +478,7 @@ void CsvFormat::loadLines(MemTable &table, LineReader &lines, std::size_t fileBy
     const char **const endData = ends.data();
     std::size_t sinceLook = 0;
     while (haveLine) {
-        record.begin();
-        std::byte *row = table.insertedRow();
+        std::byte *row = record.begin();
         const FieldBounds bounds =
             oneDelimiter ? fieldBounds(line, csvFieldDelimiter, endData, columnCount)
                          : fieldBoundsByReader(line, csvFieldDelimiter, csvRecordDelimiter, endData,
@@ -503,6 +515,8 @@ void CsvFormat::loadLines(MemTable &table, LineReader &lines, std::size_t fileBy
                           lines.lineNumber());
         }
         record.end();
+        if (table.recordCount() == reserveAt)
+            reserveRows(table, records - settlingLines);
         if (memoryLow(sinceLook)) {
             takeMemoryShortage();
             throw outOfMemory(path, lines.lineNumber());

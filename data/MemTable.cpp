@@ -154,14 +154,19 @@ void MemTable::cancel() {
 }
 
 void MemTable::append() {
+    appendRow();
+}
+
+std::byte *MemTable::appendRow() {
     d->checkOpen();
     if (d->state != Impl::State::Browse)
         post();
     d->sideMark = d->rows.sideCount();
-    d->rows.appendRow();
+    std::byte *const row = d->rows.appendRow();
     d->cur = d->rows.count() - 1;
     d->atEof = false;
     d->state = Impl::State::Insert;
+    return row;
 }
 
 void MemTable::setFieldDefs(std::vector<FieldDef> fields) {

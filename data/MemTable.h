@@ -49,6 +49,8 @@ public:
     void edit();   // the current record goes into edit mode; on an empty table, as append()
     void post();   // stores the edited or appended record
     void append(); // a new record, all fields empty, being inserted until post()
+    // For the reader: append(), and the new record's row as insertedRow() gives it.
+    std::byte *appendRow();
     void cancel(); // drops the record being inserted, or undoes the edits of the record
 
     // Replaces the field and index definitions (the table must be closed).

@@ -93,8 +93,11 @@ inline bool int32(const char *begin, const char *end, std::int32_t &value) {
 }
 
 // Exact powers of ten: a mantissa of at most fifteen digits over one of them is one correctly
-// rounded division, so the quotient is the nearest double to the decimal.
+// rounded division, so the quotient is the nearest double to the decimal. The same as integers,
+// which scale the whole digits without a conversion.
 constexpr double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+constexpr std::uint32_t integerPowersOfTen[] = {1,      10,      100,      1000,     10000,
+                                                100000, 1000000, 10000000, 100000000};
 
 // "[-]digits[.digits]" with at most eight digits on either side of the point, fifteen in all,
 // and at least one.
@@ -113,9 +116,10 @@ inline bool decimal(const char *begin, const char *end, double &value) {
     std::uint32_t low = 0;
     if ((whole && !digits(p, whole, high)) || (fraction && !digits(p + whole + 1, fraction, low)))
         return false;
-    const double scale = powersOfTen[fraction];
-    const std::uint64_t mantissa = std::uint64_t{high} * static_cast<std::uint64_t>(scale) + low;
-    const double magnitude = static_cast<double>(mantissa) / scale;
+    const std::uint64_t mantissa = std::uint64_t{high} * integerPowersOfTen[fraction] + low;
+    // Below 10^15, so the signed conversion, the one without a check, is exact.
+    const double magnitude =
+        static_cast<double>(static_cast<std::int64_t>(mantissa)) / powersOfTen[fraction];
     value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) | std::uint64_t{negative}
                                                                                 << 63);
     return true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <new>
 
 #include <sys/mman.h>
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr std::size_t pageBytes = 16 * 1024;
+constexpr std::size_t hugePageBytes = 2 * 1024 * 1024;
 // Regions grow with the store: each new one holds as many pages as all before it, from these.
 constexpr std::size_t firstRegionPages = 4;
 constexpr std::size_t inlineTextLimit = 255;
@@ -123,19 +125,36 @@ void RowStore::Unmap::operator()(std::byte *p) const {
 }
 
 bool RowStore::mapRegion(std::size_t pages) {
-    const std::size_t bytes = pages * m_rowsPerPage * m_rowSize;
-    // Only address space until a row is written: the system finds memory for a 4 KiB page of it
-    // when it is first touched.
-    void *p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED)
+    std::size_t bytes = pages * m_rowsPerPage * m_rowSize;
+    // A region of 2 MiB or more takes whole 2 MiB at a 2 MiB boundary, so that every part of it
+    // can be a huge page: the system places a mapping anywhere, and the parts of a huge page's
+    // span outside it would take 4 KiB pages, one fault each.
+    const bool huge = bytes >= hugePageBytes;
+    if (huge)
+        bytes = (bytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
+    const std::size_t span = huge ? bytes + hugePageBytes : bytes;
+    // Only address space until a row is written: the system finds memory for a page of it when
+    // it is first touched.
+    void *mapped = ::mmap(nullptr, span, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED)
         return false;
+    auto *p = static_cast<std::byte *>(mapped);
+    if (huge) {
+        // The span without what lies before the first boundary in it and after the region.
+        const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+        const std::size_t head = (hugePageBytes - start % hugePageBytes) % hugePageBytes;
+        if (head > 0)
+            ::munmap(mapped, head);
+        p += head;
+        ::munmap(p + bytes, hugePageBytes - head);
+    }
     // Backed by 2 MiB pages where the system allows: one page fault for each instead of 512.
     // Measured in fresh processes, first loads of 100,000 to 4,000,000 records are faster so.
     ::madvise(p, bytes, MADV_HUGEPAGE);
-    m_memory->regions.emplace_back(static_cast<std::byte *>(p), Unmap{bytes});
+    m_memory->regions.emplace_back(p, Unmap{bytes});
     m_mappedPages += pages;
-    m_regionFree = static_cast<std::byte *>(p);
+    m_regionFree = p;
     m_regionLeft = pages;
     return true;
 }
@@ -483,15 +502,16 @@ void RowStore::restoreLaidOut(std::size_t r, const Saved &saved) {
     }
 }
 
-void RowStore::appendRow() {
+std::byte *RowStore::appendRow() {
     ownMemory();
-    if (m_dense) {
-        if (m_count == m_pages.size() * m_rowsPerPage)
-            m_pages.push_back(newPage());
-    } else {
+    if (!m_dense) {
         m_memory->sparse.emplace_back();
+        ++m_count;
+        return nullptr;
     }
-    ++m_count;
+    if (m_count == m_pages.size() * m_rowsPerPage)
+        m_pages.push_back(newPage());
+    return bytesOf(m_count++);
 }
 
 void RowStore::dropLastRow(std::size_t sideMark) {

@@ -111,7 +111,8 @@ public:
     void save(std::size_t r, Saved &saved) const;
     void restore(std::size_t r, const Saved &saved);
 
-    void appendRow(); // a new last row, all fields empty
+    // A new last row, all fields empty; its bytes for a dense store, else null.
+    std::byte *appendRow();
     // Room for rows rows in all, mapped at once so that appending them maps nothing more; none
     // when the system has not the address space.
     void reserve(std::size_t rows);

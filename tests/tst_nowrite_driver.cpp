@@ -10,6 +10,7 @@
 // through Save As and its dialog, as a user does; exits non-zero when that fails.
 
 #include "FailureRecorder.h"
+#include "app/SessionEnvironment.h"
 #include "app/fMain.h"
 #include "data/dSystemDB.h"
 #include "widgets/ImageButton.h"
@@ -213,6 +214,8 @@ bool saveSession(const QString &folder, const QString &path) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // As the program starts.
+    settleSessionEnvironment();
     QApplication application(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--save")) {
