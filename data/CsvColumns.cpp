@@ -70,7 +70,8 @@ std::vector<Column> columnMap(MemTable &table) {
         columns.push_back({table.field(target), fieldFamily(def.type), decodesEscapes(def.type),
                            data ? directOf(def, slot, store.dense(), shared, rowEnd) : Direct::Drop,
                            shared, slot.offset, slot.width,
-                           static_cast<std::uint32_t>(textCapacity(def)), target});
+                           static_cast<std::uint32_t>(textCapacity(def)), target,
+                           target < 64 ? std::uint64_t{1} << target : 0});
     }
     return columns;
 }

@@ -33,6 +33,7 @@ struct Column {
     std::uint32_t width;
     std::uint32_t textLimit; // the characters a text field keeps
     int target;              // the index of the field, which the row marks as holding a value
+    std::uint64_t storedBit; // the target's bit among the first 64 of the row's bitmap, or 0
     // The texts of up to 8 bytes a Code column has met, each as a number, with their codes.
     struct Seen {
         std::uint64_t key;

@@ -153,11 +153,11 @@ bool storeDouble(const Column &column, std::byte *row, const char *begin, const 
 // bitmap's bytes wait for the one before it.
 class StoredFields {
 public:
-    void mark(std::byte *row, int f) {
-        if (f < 64)
-            m_first |= std::uint64_t{1} << f;
+    void mark(std::byte *row, const Column &column) {
+        if (column.storedBit)
+            m_first |= column.storedBit;
         else
-            RowStore::markStored(row, f);
+            RowStore::markStored(row, column.target);
     }
     // Into the bitmap of a row of `fields` fields.
     void flush(std::byte *row, std::size_t fields) const {
@@ -224,7 +224,7 @@ struct SplitLine {
         }
         if (!done)
             break;
-        stored.mark(row, column.target);
+        stored.mark(row, column);
     }
     // The row is null for a sparse table, whose columns are never direct.
     if (row)

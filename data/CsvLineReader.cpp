@@ -20,7 +20,13 @@ LineReader::LineReader(InputFile &file, LoadProgress *progress)
     , m_block(blockSize + 1 + lineSlack, '\0') {}
 
 bool LineReader::next(std::string_view &line) {
-    // Pass over the run of line ends that closed the previous line.
+    // Pass over the run of line ends that closed the previous line; the usual one, a CR LF with
+    // the next line's first byte behind it, in one look.
+    if (const char *p = m_block.data() + m_pos;
+        m_pos + 2 < m_len && p[0] == '\r' && p[1] == '\n' && !isLineEnd(p[2])) {
+        m_pos += 2;
+        ++m_breaks;
+    }
     for (;;) {
         for (; m_pos < m_len && isLineEnd(m_block[m_pos]); ++m_pos) {
             const char c = m_block[m_pos];

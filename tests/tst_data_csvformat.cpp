@@ -264,6 +264,15 @@ void TestCsvFormat::failureDetail_data() {
         << QByteArray("\r\n\nAsh,Herb\r\rBee,Herb,1,y")
         << "'y' is not a valid floating point value for field 'HerbY'"
         << "Herbs.csv, line 5, ingredient \"Bee\", column 4 (Y)" + notRead;
+    // A CR LF closing the first 8192-byte block, and one that crosses into the next block.
+    QTest::newRow("CR LF ends the first block")
+        << QByteArray(8190, 'x') + "\r\n" + good + "Bee,Herb,1,y"
+        << "'y' is not a valid floating point value for field 'HerbY'"
+        << "Herbs.csv, line 3, ingredient \"Bee\", column 4 (Y)" + notRead;
+    QTest::newRow("CR LF across the block boundary")
+        << QByteArray(8191, 'x') + "\r\n" + good + "Bee,Herb,1,y"
+        << "'y' is not a valid floating point value for field 'HerbY'"
+        << "Herbs.csv, line 3, ingredient \"Bee\", column 4 (Y)" + notRead;
     QTest::newRow("last line without line end")
         << good + "Sage,Herb,1,2,3,4,5,6,7,8,9,1x"
         << "'1x' is not a valid integer value for field 'HerbPer'"
