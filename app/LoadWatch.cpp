@@ -9,8 +9,6 @@ LoadWatch::LoadWatch() {
 }
 
 bool LoadWatch::goOn(std::uint64_t bytesRead, std::uint64_t fileBytes) {
-    if (m_cancelled)
-        return false;
     const qint64 now = m_clock.elapsed();
     if (!m_long) {
         if (now < timing.longAfterMs)

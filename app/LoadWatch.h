@@ -27,11 +27,8 @@ public:
     std::function<void()> becameLong;            // once, when the load turns long
     std::function<void(double part)> progressed; // the part of the file read, 0 to 1
 
-    // The load stops at the next block it reads.
+    // The load stops once the events it takes are done.
     void cancel() { m_cancelled = true; }
-    bool cancelled() const { return m_cancelled; }
-    // Whether the load has turned long.
-    bool isLong() const { return m_long; }
 
     bool goOn(std::uint64_t bytesRead, std::uint64_t fileBytes) override;
 

@@ -421,7 +421,6 @@ void TMain::settleHeld() {
     if (m_nextCatalogue) {
         const std::string path = *std::exchange(m_nextCatalogue, std::nullopt);
         openCatalogueFile(path);
-        return;
     }
     for (const auto &[key, command] : std::exchange(m_held, {}))
         runHandler(command);

@@ -133,6 +133,7 @@ private slots:
     void shortLoadShowsNoBar_data();
     void shortLoadShowsNoBar();
     void barIsAccessible();
+    void eventsAtABoundedRate();
 
 public:
     TestLongLoad() { QApplication::setQuitOnLastWindowClosed(false); } // tests close the window
@@ -225,18 +226,22 @@ void TestLongLoad::collapsedReloads() {
 
 void TestLongLoad::commandsWaitForTheLoad_data() {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("shownAfter"); // the view shown once the load has ended
-    QTest::addColumn<int>("records");        // in the shared table at the end
-    QTest::addColumn<int>("loads");
+    QTest::addColumn<QString>("shownAfter");   // the view shown once the load has ended
+    QTest::addColumn<int>("records");          // in the shared table at the end
+    QTest::addColumn<QStringList>("statuses"); // beside the menu button after each load
     QTest::addColumn<bool>("cancelled");
     QTest::addColumn<bool>("visibleAfter");
+    const QStringList whole{"Herbs.csv, 60,000 ingredients"};
+    const QStringList cancelled{"cancelled"}; // at the line the test finds
     // clang-format off
-    QTest::newRow("view button") << "click bCalculate" << "Calculate" << BigCount << 1 << false << true;
-    QTest::newRow("view key") << "Alt+3" << "Calculate" << BigCount << 1 << false << true;
-    QTest::newRow("drop of another catalogue") << "drop other.csv" << "" << 3 << 2 << false << true;
-    QTest::newRow("drop of a recipe") << "drop pick.tavrin" << "RecipeStats" << BigCount << 1 << false << true;
-    QTest::newRow("quit key") << "Ctrl+Q" << "" << -1 << 1 << true << false;
-    QTest::newRow("window closed") << "close" << "" << -1 << 1 << true << false;
+    QTest::newRow("view button") << "click bCalculate" << "Calculate" << BigCount << whole << false << true;
+    QTest::newRow("view key") << "Alt+3" << "Calculate" << BigCount << whole << false << true;
+    QTest::newRow("drop of another catalogue") << "drop other.csv" << "" << 3 << whole + QStringList{"other.csv, 3 ingredients"} << false << true;
+    QTest::newRow("drop of a recipe") << "drop pick.tavrin" << "RecipeStats" << BigCount << whole << false << true;
+    QTest::newRow("quit key") << "Ctrl+Q" << "" << -1 << cancelled << true << false;
+    QTest::newRow("window closed") << "close" << "" << -1 << cancelled << true << false;
+    // The reload asked for goes with the load cancelled after it.
+    QTest::newRow("F5, then Escape") << "F5 Escape" << "" << -1 << cancelled << true << true;
     // clang-format on
 }
 
@@ -247,7 +252,7 @@ void TestLongLoad::commandsWaitForTheLoad() {
     QFETCH(QString, command);
     QFETCH(QString, shownAfter);
     QFETCH(int, records);
-    QFETCH(int, loads);
+    QFETCH(QStringList, statuses);
     QFETCH(bool, cancelled);
     QFETCH(bool, visibleAfter);
     CatalogueFolder folder(&Big);
@@ -284,26 +289,33 @@ void TestLongLoad::commandsWaitForTheLoad() {
                 QDropEvent drop({10, 10}, Qt::CopyAction, &dropped, Qt::LeftButton, {});
                 QApplication::sendEvent(&main, &drop);
             });
+        } else if (command == u"F5 Escape") {
+            postKey(main, Qt::Key_F5);
+            postKey(main, Qt::Key_Escape);
         } else if (command == u"Ctrl+Q") {
             postKey(main, Qt::Key_Q, Qt::ControlModifier);
         } else {
             QTimer::singleShot(0, &main, [&main] { main.close(); });
         }
     });
-    QSignalSpy ended(&main, &TMain::catalogueLoaded);
+    QStringList shown;
+    connect(&main, &TMain::catalogueLoaded, [&] { shown.append(main.lblCatalogue->text()); });
     QTest::keyClick(&main, Qt::Key_F5);
-    QTRY_COMPARE(ended.count(), loads);
+    QTRY_COMPARE(shown.size(), statuses.size());
     QTest::qWait(50);
-    QCOMPARE(ended.count(), loads);
 
     QVERIFY(halfWay.acted);
     QVERIFY(halfWay.steps > 2);
     QCOMPARE(halfWay.viewsDuringLoad, 0);
     const int kept = int(program.db.tIngredients.recordCount());
-    if (cancelled)
+    if (cancelled) {
         QCOMPARE(program.failures.messages, QStringList{cancelledText(kept + 1)});
-    else
+        statuses.replace(0, catalogueStatus({QStringLiteral("Herbs.csv"), std::size_t(kept),
+                                             std::size_t(kept + 1), true}));
+    } else {
         QVERIFY(program.failures.messages.isEmpty());
+    }
+    QCOMPARE(shown, statuses);
     if (records >= 0)
         QCOMPARE(kept, records);
     QTRY_COMPARE(main.isVisible(), visibleAfter);
@@ -386,6 +398,23 @@ void TestLongLoad::barIsAccessible() {
     QVERIFY2(value >= 0.5 && value < 0.6, qPrintable(QString::number(value)));
     QCOMPARE(button, QStringLiteral("Cancel loading Herbs.csv"));
     QCOMPARE(buttonRole, QAccessible::Button);
+}
+
+// A long load takes events, and moves its bar, at most once every eventsEvery: here once, at the
+// moment it turns long.
+void TestLongLoad::eventsAtABoundedRate() {
+    CatalogueFolder folder(&Big);
+    Program program;
+    const LongLoads longLoads;
+    LoadWatch::timing.eventsEveryMs = 60 * 60 * 1000;
+    HalfWay halfWay(program.main, [] {});
+    int posted = 0;
+    QTimer::singleShot(0, &program.main, [&] { ++posted; });
+    program.main.show();
+    QCOMPARE(halfWay.steps, 2); // shown at nothing read, then at its first block
+    QCOMPARE(posted, 1);        // taken in the load
+    QCOMPARE(int(program.db.tIngredients.recordCount()), BigCount);
+    QVERIFY(program.failures.messages.isEmpty());
 }
 
 QTEST_MAIN(TestLongLoad)
