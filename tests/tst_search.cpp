@@ -115,6 +115,20 @@ struct Views {
     std::unique_ptr<TRecipeStats> recipe;
 };
 
+// The first base list of the recipe view or the calculator's first list, its text selected as
+// when the user enters it, so that typing replaces it.
+QComboBox *firstList(Views &v, TCalculate &calc, bool calculator) {
+    QComboBox *list = calculator ? calc.cbIngredient1 : v.recipe->cbBase[0];
+    if (calculator)
+        list->lineEdit()->selectAll();
+    return list;
+}
+
+// The line above the results that tells the search and its matches.
+const QLabel *resultsHeader(const QComboBox *list) {
+    return results(list)->findChild<QLabel *>(QStringLiteral("searchHeader"));
+}
+
 } // namespace
 
 class TestSearch : public QObject {
@@ -143,7 +157,8 @@ private slots:
     void narrowingAndWidening();
     void longSearchMemory_data();
     void longSearchMemory();
-    void everyNameMatchesMemory();
+    void manyMatchesMemory_data();
+    void manyMatchesMemory();
 
 private:
     FailureRecorder m_failures;
@@ -347,13 +362,11 @@ void TestSearch::header() {
 
     Views v;
     TCalculate calc(v.db);
-    QComboBox *combo = calculator ? calc.cbIngredient1 : v.recipe->cbBase[0];
-    if (calculator)
-        combo->lineEdit()->selectAll();
+    QComboBox *combo = firstList(v, calc, calculator);
     type(combo, keys);
     QVERIFY(resultsShown(combo));
     const auto *shown = results(combo);
-    const QLabel *line = shown->findChild<QLabel *>(QStringLiteral("searchHeader"));
+    const QLabel *line = resultsHeader(combo);
     QCOMPARE(line->text(), header);
     QVERIFY(line->isVisible());
     QStringList got;
@@ -606,9 +619,7 @@ void TestSearch::longSearchMemory() {
     QFETCH(bool, calculator);
     Views v;
     TCalculate calc(v.db);
-    QComboBox *combo = calculator ? calc.cbIngredient1 : v.recipe->cbBase[0];
-    if (calculator)
-        combo->lineEdit()->selectAll();
+    QComboBox *combo = firstList(v, calc, calculator);
     QString keys = QStringLiteral("Ridge");
     while (keys.size() < 20'000)
         keys += QChar(char16_t(u'a' + keys.size() % 26));
@@ -620,47 +631,57 @@ void TestSearch::longSearchMemory() {
     type(combo, keys.mid(warm));
     const qint64 grown = trimmedProcessKiB() - base;
     QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("grew by %1 kB").arg(grown)));
-    const QLabel *line = results(combo)->findChild<QLabel *>(QStringLiteral("searchHeader"));
-    QCOMPARE(line->text(), keys + QStringLiteral(": No match"));
+    QCOMPARE(resultsHeader(combo)->text(), keys + QStringLiteral(": No match"));
     QTest::keyClick(combo, Qt::Key_Escape);
     QVERIFY(!resultsShown(combo));
-    if (calculator)
-        combo->lineEdit()->selectAll();
-    type(combo, QStringLiteral("ridge"));
+    type(firstList(v, calc, calculator), QStringLiteral("ridge"));
     QCOMPARE(shownResults(combo).size(), calculator ? 2 : 3);
 }
 
-// Keys that every name of a large catalogue matches keep one list of them, not one per key.
-void TestSearch::everyNameMatchesMemory() {
+void TestSearch::manyMatchesMemory_data() {
+    QTest::addColumn<bool>("dwindling");
+    QTest::newRow("every name matches every key") << false;
+    QTest::newRow("each key drops a few names") << true;
+}
+
+// Keys that many names of a large catalogue match keep at most a few lists of them, not one per
+// key: each list of every name is 1.6 MB.
+void TestSearch::manyMatchesMemory() {
 #ifdef __SANITIZE_ADDRESS__
     QSKIP("AddressSanitizer holds freed memory back from the system");
 #endif
+    QFETCH(bool, dwindling);
     constexpr int count = 400'000;
-    const int prefix = 23; // then a space and six digits: the field's 30 bytes
+    const int most = 23; // letters a, then a space and six digits: the field's 30 bytes
     TSystemDB db;
     db.tIngredients.open();
+    int mostMatch = 0; // the names with the most letters a
     for (int i = 0; i < count; ++i) {
-        db.tIngredients.append();
+        const int letters = dwindling ? 1 + i % most : most;
+        mostMatch += letters == most;
         std::string number = std::to_string(1'000'000 + i);
         number[0] = ' ';
-        db.tIngredients.fieldByName("HerbName").setString(std::string(prefix, 'a') + number);
+        db.tIngredients.append();
+        db.tIngredients.fieldByName("HerbName").setString(std::string(letters, 'a') + number);
         db.tIngredients.post();
     }
     TRecipeStats view(db);
     QComboBox *combo = view.cbIngredient[0];
     type(combo, QStringLiteral("a"));
     const qint64 base = trimmedProcessKiB();
-    type(combo, QString(prefix - 1, u'a'));
+    type(combo, QString(most - 1, u'a'));
     const qint64 grown = trimmedProcessKiB() - base;
-    // Each key kept a list of every name, 1.6 MB.
     const qint64 list = qint64(count) * qint64(sizeof(int)) / 1024;
     QVERIFY2(grown < 4 * list, qPrintable(QStringLiteral("grew by %1 kB").arg(grown)));
-    const QLabel *line = results(combo)->findChild<QLabel *>(QStringLiteral("searchHeader"));
-    QCOMPARE(line->text(), QString(prefix, u'a') + QStringLiteral(": 400,000 matches"));
+    const auto *filter = qobject_cast<const NameFilterModel *>(results(combo)->model());
+    QCOMPARE(filter->search(), QString(most, u'a'));
+    QCOMPARE(filter->nameMatchCount(), mostMatch);
     type(combo, QStringLiteral(" 1"), 2);
-    QCOMPARE(line->text(), QString(prefix, u'a') + QStringLiteral(": 400,000 matches"));
-    type(combo, QStringLiteral("b"));
-    QCOMPARE(line->text(), QString(prefix, u'a') + QStringLiteral("b: No match"));
+    QCOMPARE(filter->nameMatchCount(), mostMatch);
+    QTest::keyClick(combo, Qt::Key_Backspace);
+    QCOMPARE(filter->nameMatchCount(), dwindling ? 2 * mostMatch : count);
+    type(combo, QStringLiteral("ab"));
+    QCOMPARE(filter->nameMatchCount(), 0);
 }
 
 QTEST_MAIN(TestSearch)

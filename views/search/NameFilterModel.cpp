@@ -64,11 +64,13 @@ void NameFilterModel::narrow() {
         m_levels.back().through = m_needle.size();
         return;
     }
-    if (among) {
-        const std::size_t below =
-            m_levels.size() > 1 ? m_levels[m_levels.size() - 2].names.size() : m_source.nameCount();
-        if (2 * among->size() > below)
-            m_levels.pop_back();
+    // The latest kept goes first: it is the cheapest to filter again, from the one below it.
+    std::size_t kept = names.size();
+    for (const Level &level : m_levels)
+        kept += level.names.size();
+    while (!m_levels.empty() && kept > 2 * m_source.nameCount()) {
+        kept -= m_levels.back().names.size();
+        m_levels.pop_back();
     }
     m_levels.push_back({m_needle.size(), m_needle.size(), std::move(names)});
 }

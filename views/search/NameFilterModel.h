@@ -4,14 +4,14 @@
 // and accents (NameFold.h), in the source's order, the source's lead item ("Not Used") always
 // first. Each row tells the source row it shows and the part of its text that matched. Narrowing
 // a search filters only the rows of the search it extends; widening it again takes back those of
-// the narrower searches it kept. It keeps a search's names only while they are at most half of
-// those of the one below it, so that all it keeps are at most twice the catalogue's names,
-// however long the typed text; filtering a dropped one's wider search again costs less than
-// twice filtering it. The rows are handed to views a batch at a time, as they scroll to them
-// (fetchMore), so that a view lays out only those. The source is filled before the search
-// starts. A search with field
-// conditions (FieldFilter.h) keeps, of the names that hold its name words, those whose records
-// meet them; a search whose conditions are malformed filters nothing and tells what is wrong.
+// the narrower searches it kept. A key that narrows nothing keeps no names of its own, and all
+// the names kept come to at most twice the catalogue's, the latest kept dropped first, so that a
+// search holds what the catalogue asks, however long the typed text; widening past a dropped one
+// filters the one below it again. The rows are handed to views a batch at a time, as they scroll
+// to them (fetchMore), so that a view lays out only those. The source is filled before the search
+// starts. A search with field conditions (FieldFilter.h) keeps, of the names that hold its name
+// words, those whose records meet them; a search whose conditions are malformed filters nothing
+// and tells what is wrong.
 
 #include <QAbstractListModel>
 
