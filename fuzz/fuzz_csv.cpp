@@ -178,10 +178,11 @@ void loadListTable(const std::string &path) {
                 return true;
         return false;
     };
-    if (!has("HerbX") || !has("HerbY") || !has("RoundX") || !has("RoundY"))
+    if (!has("HerbX") || !has("HerbY") || !has("HerbPotency") || !has("RoundX") || !has("RoundY"))
         return;
     Field x = table.fieldByName("HerbX"), y = table.fieldByName("HerbY");
     Field roundX = table.fieldByName("RoundX"), roundY = table.fieldByName("RoundY");
+    Field potency = table.fieldByName("HerbPotency");
     const std::size_t rounded =
         table.storeRounded({x.index(), roundX.index()}, {y.index(), roundY.index()});
     const auto holds = [&](std::pair<std::int32_t, std::int32_t> position) {
@@ -200,11 +201,16 @@ void loadListTable(const std::string &path) {
         const auto position = roundedPosition(x, y);
         if (!position)
             continue;
-        const bool wasNull = roundX.isNull();
+        // Given up after a value too wide for the potency's narrow slot, which lays the rows out
+        // anew: the record is put back from the layout it was saved in.
+        const bool wasNull = roundX.isNull(), potencyNull = potency.isNull();
+        const std::int32_t before = potencyNull ? 0 : potency.asInteger();
         table.edit();
         roundX.setInteger(position->first);
+        potency.setInteger(100000);
         table.cancel();
-        if (roundX.isNull() != wasNull)
+        if (roundX.isNull() != wasNull || potency.isNull() != potencyNull ||
+            (!potencyNull && potency.asInteger() != before))
             std::abort();
         table.edit();
         roundX.setInteger(position->first);
