@@ -14,12 +14,14 @@
 #include "data/CsvLineReader.h"
 #include "data/FieldBounds.h"
 #include "data/MemTable.h"
+#include "data/RowStore.h"
 #include "data/dSystemDB.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -161,27 +163,13 @@ std::optional<std::pair<std::int32_t, std::int32_t>> roundedPosition(const Field
     return std::pair{static_cast<std::int32_t>(rx), static_cast<std::int32_t>(ry)};
 }
 
-// Loads the list's table and rounds its positions as the list does: all records in one pass up
-// to the first whose position does not fit, then record by record, where an edit given up leaves
-// the record as it was. Every record done must hold its position rounded half to even.
-void loadListTable(const std::string &path) {
-    TSystemDB db;
-    MemTable table("tIngredients", listFields());
-    try {
-        loadTable(table, db.sfCSV, path);
-    } catch (const Failure &) {
-    }
-    // A definition section may have left the table without them, which the list reports.
-    const auto has = [&](const char *name) {
-        for (const FieldDef &def : table.fieldDefs())
-            if (def.name == name)
-                return true;
-        return false;
-    };
-    if (!has("HerbX") || !has("HerbY") || !has("RoundX") || !has("RoundY"))
-        return;
+// Rounds the positions of the list's table as the list does: all records in one pass up to the
+// first whose position does not fit, then record by record, where an edit given up leaves the
+// record as it was. Every record done must hold its position rounded half to even.
+void roundPositions(MemTable &table) {
     Field x = table.fieldByName("HerbX"), y = table.fieldByName("HerbY");
     Field roundX = table.fieldByName("RoundX"), roundY = table.fieldByName("RoundY");
+    Field potency = table.fieldByName("HerbPotency");
     const std::size_t rounded =
         table.storeRounded({x.index(), roundX.index()}, {y.index(), roundY.index()});
     const auto holds = [&](std::pair<std::int32_t, std::int32_t> position) {
@@ -200,11 +188,16 @@ void loadListTable(const std::string &path) {
         const auto position = roundedPosition(x, y);
         if (!position)
             continue;
-        const bool wasNull = roundX.isNull();
+        // Given up after a value too wide for the potency's narrow slot, which lays the rows out
+        // anew: the record is put back from the layout it was saved in.
+        const bool wasNull = roundX.isNull(), potencyNull = potency.isNull();
+        const std::int32_t before = potencyNull ? 0 : potency.asInteger();
         table.edit();
         roundX.setInteger(position->first);
+        potency.setInteger(100000);
         table.cancel();
-        if (roundX.isNull() != wasNull)
+        if (roundX.isNull() != wasNull || potency.isNull() != potencyNull ||
+            (!potencyNull && potency.asInteger() != before))
             std::abort();
         table.edit();
         roundX.setInteger(position->first);
@@ -213,6 +206,45 @@ void loadListTable(const std::string &path) {
         if (!holds(*position))
             std::abort();
     }
+}
+
+// Loads the list's table and rounds its positions. A snapshot taken in between keeps the rows as
+// the load left them: the rounding's writes take a copy of the memory first.
+void loadListTable(const std::string &path) {
+    TSystemDB db;
+    MemTable table("tIngredients", listFields());
+    try {
+        loadTable(table, db.sfCSV, path);
+    } catch (const Failure &) {
+    }
+    // A definition section may have left the table without them, which the list reports.
+    const auto has = [&](const char *name) {
+        for (const FieldDef &def : table.fieldDefs())
+            if (def.name == name)
+                return true;
+        return false;
+    };
+    if (!has("HerbX") || !has("HerbY") || !has("HerbPotency") || !has("RoundX") || !has("RoundY"))
+        return;
+    const std::shared_ptr<const RowStore> loaded = table.snapshot();
+    if (table.snapshot() != loaded)
+        std::abort(); // snapshots of an unchanged table are one
+    // What the load put in the rounded coordinates (a file's thirteenth and fourteenth columns).
+    const int roundX = table.fieldByName("RoundX").index(),
+              roundY = table.fieldByName("RoundY").index();
+    std::vector<std::optional<std::string>> stored;
+    for (std::size_t r = 0; r < loaded->count(); ++r)
+        for (const int f : {roundX, roundY})
+            if (const auto raw = loaded->raw(r, f))
+                stored.emplace_back(std::string(*raw));
+            else
+                stored.emplace_back();
+    roundPositions(table);
+    std::size_t i = 0;
+    for (std::size_t r = 0; r < loaded->count(); ++r)
+        for (const int f : {roundX, roundY})
+            if (loaded->raw(r, f) != stored[i++])
+                std::abort();
 }
 
 // The path that stands for the file in an input that asks for one the reader cannot open, and
