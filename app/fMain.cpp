@@ -327,7 +327,7 @@ void TMain::LoadIngredients() {
         m_watch = nullptr;
         oLoadBar->finish();
         lblCatalogue->show();
-        emit catalogueLoaded();
+        runHandler([this] { emit catalogueLoaded(); }); // also while a failure unwinds
     });
     try {
         loadTable(m_db->tIngredients, m_db->sfCSV, m_db->catalogue, &watch);
