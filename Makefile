@@ -1,5 +1,6 @@
 # Tavrin's commands: `make run` and `make test` install what is missing, build and go.
 # Helpers: `make deps`, `make build`, `make bench`, `make fuzz` (FUZZ_SECONDS=600 by default),
+# `make coverage` (how much of data/ the fuzz seeds reach),
 # `make package` (the Debian package, in build/release) and `make screenshots` (docs/screenshots).
 
 PACKAGES := cmake g++ make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev \
@@ -21,11 +22,13 @@ PACKAGES += libxcb-damage0-dev
 PACKAGES += g++-aarch64-linux-gnu qemu-user
 # The load benchmark's baselines.
 BENCH_PACKAGES := python3 python3-pandas
+# The coverage report's profile merger and reporter.
+COVERAGE_PACKAGES := llvm
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
 RUN_DIR := build/run
 
-.PHONY: deps build run test bench fuzz package screenshots clean
+.PHONY: deps build run test bench fuzz coverage package screenshots clean
 
 # Installs the Debian packages of $(1) that are missing.
 define install
@@ -75,6 +78,11 @@ test: deps
 
 fuzz: deps
 	fuzz/run.sh $(or $(FUZZ_SECONDS),600)
+
+# The line coverage of data/'s sources when the fuzz target replays its seed corpus once.
+coverage: deps
+	$(call install,$(COVERAGE_PACKAGES))
+	JOBS=$(JOBS) fuzz/coverage.sh
 
 # Every benchmark in release mode, gathered into one table of figures, baselines and goals; on
 # Debian's own Python, which holds the baseline's pandas.

@@ -418,9 +418,11 @@ void TMain::settleLater() {
 void TMain::settleHeld() {
     if (m_busy)
         return; // the load that runs settles them when it ends
+    // The commands wait for every load asked for, also those asked for while this one runs.
     if (m_nextCatalogue) {
         const std::string path = *std::exchange(m_nextCatalogue, std::nullopt);
         openCatalogueFile(path);
+        return;
     }
     for (const auto &[key, command] : std::exchange(m_held, {}))
         runHandler(command);

@@ -502,7 +502,7 @@ void RowStore::restoreLaidOut(std::size_t r, const Saved &saved) {
     }
 }
 
-std::byte *RowStore::appendRow() {
+std::byte *RowStore::appendRowSlowly() {
     ownMemory();
     if (!m_dense) {
         m_memory->sparse.emplace_back();

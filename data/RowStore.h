@@ -111,8 +111,13 @@ public:
     void save(std::size_t r, Saved &saved) const;
     void restore(std::size_t r, const Saved &saved);
 
-    // A new last row, all fields empty; its bytes for a dense store, else null.
-    std::byte *appendRow();
+    // A new last row, all fields empty; its bytes for a dense store, else null. Inline where the
+    // row's page is already there, which is every time but once a page.
+    std::byte *appendRow() {
+        if (!m_dense || m_memory.use_count() > 1 || m_count == m_pages.size() * m_rowsPerPage)
+            return appendRowSlowly();
+        return bytesOf(m_count++);
+    }
     // Room for rows rows in all, mapped at once so that appending them maps nothing more; none
     // when the system has not the address space.
     void reserve(std::size_t rows);
@@ -164,6 +169,7 @@ private:
         return m_pages[r >> m_pageShift] + (r & (m_rowsPerPage - 1)) * m_rowSize;
     }
     std::byte *newPage();
+    std::byte *appendRowSlowly();
     bool mapRegion(std::size_t pages); // false when the system has no room for it
     // Before a write: the memory becomes this store's own.
     void ownMemory() {

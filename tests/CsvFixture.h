@@ -5,6 +5,7 @@
 // as "~").
 
 #include "common/Failure.h"
+#include "data/LoadProgress.h"
 #include "data/dSystemDB.h"
 
 #include <QByteArray>
@@ -36,15 +37,16 @@ inline QStringList records(MemTable &table) {
 struct LoadResult {
     QStringList rows;
     QString failure;
-    QString detail; // where the load stopped, for a failure at a place in the file
+    QString detail;       // where the load stopped, for a failure at a place in the file
+    std::size_t line = 0; // the failure's line
 };
 
 enum class Load { Append, Sequence };
 
 // Writes the bytes to a file of a fresh folder and loads it into the table: appended to what the
-// table holds, or through the program's load sequence.
+// table holds, or through the program's load sequence, told to progress.
 inline LoadResult loadBytes(TSystemDB &db, MemTable &table, const QByteArray &bytes,
-                            Load load = Load::Append) {
+                            Load load = Load::Append, LoadProgress *progress = nullptr) {
     QTemporaryDir dir;
     const QString path = dir.filePath("Herbs.csv");
     QFile file(path);
@@ -54,12 +56,13 @@ inline LoadResult loadBytes(TSystemDB &db, MemTable &table, const QByteArray &by
     LoadResult result;
     try {
         if (load == Load::Sequence)
-            loadTable(table, db.sfCSV, path.toStdString());
+            loadTable(table, db.sfCSV, path.toStdString(), progress);
         else
-            db.sfCSV.loadFromFile(table, path.toStdString());
+            db.sfCSV.loadFromFile(table, path.toStdString(), progress);
     } catch (const Failure &e) {
         result.failure = QString::fromLatin1(e.what());
         result.detail = QString::fromLatin1(e.detail());
+        result.line = e.line();
     }
     result.rows = records(table);
     return result;

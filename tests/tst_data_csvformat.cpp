@@ -1,7 +1,6 @@
 // The loader: a failing record stops the load, other field types, the list view's table.
 
 #include "CsvFixture.h"
-#include "data/LoadProgress.h"
 #include "data/RowStore.h"
 #include "data/dSystemDB.h"
 
@@ -334,28 +333,14 @@ void TestCsvFormat::progressStopsTheLoad() {
     QFETCH(int, records);
     QFETCH(int, line);
     QFETCH(QString, failure);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("Herbs.csv");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-    file.close();
-
     TSystemDB db;
     StoppingProgress progress(stopAt);
-    QString message;
-    std::size_t failedAt = 0;
-    try {
-        loadTable(db.tIngredients, db.sfCSV, path.toStdString(), &progress);
-    } catch (const Failure &e) {
-        message = QString::fromStdString(e.what());
-        failedAt = e.line();
-    }
-    QCOMPARE(message, failure);
-    QCOMPARE(failedAt, std::size_t(line));
-    const QStringList rows = ::records(db.tIngredients);
-    QCOMPARE(rows.size(), records);
+    const LoadResult r = loadBytes(db, db.tIngredients, bytes, Load::Sequence, &progress);
+    QCOMPARE(r.failure, failure);
+    QCOMPARE(r.line, std::size_t(line));
+    QCOMPARE(r.rows.size(), records);
     if (records > 0)
-        QCOMPARE(rows.last().section(u'|', 0, 0), QStringLiteral("Herb %1").arg(records));
+        QCOMPARE(r.rows.last().section(u'|', 0, 0), QStringLiteral("Herb %1").arg(records));
 
     // One look at every block, in order, the last at the end of the file when not stopped.
     const qsizetype blocks = (bytes.size() + 8191) / 8192;

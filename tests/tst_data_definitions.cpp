@@ -1,6 +1,7 @@
 // The definition sections at the top of a file: fields, indexes, kinds, and their failures.
 
 #include "CsvFixture.h"
+#include "data/RowStore.h"
 #include "data/dSystemDB.h"
 
 #include <QTest>
@@ -29,6 +30,7 @@ private slots:
     void otherKindsDropTheirColumn_data();
     void otherKindsDropTheirColumn();
     void textOverLaterSlots();
+    void fieldsPastTheFirst64();
 };
 
 void TestCsvDefinitions::definitions_data() {
@@ -219,6 +221,31 @@ void TestCsvDefinitions::textOverLaterSlots() {
         "abc,5,9,,xyz\na,,9,2.5,longer text here\nabcdef,-1,9,1,d\n");
     QCOMPARE(r.failure, QString());
     QCOMPARE(r.rows, QStringList({"abc|5|~|~|xyz", "a|~|~|2.5|longer text h", "abc|-1|~|1|d"}));
+}
+
+// A dense row of 70 fields: the values stored straight into it are marked in its bitmap, those of
+// the first 64 fields gathered and those of the later ones one by one.
+void TestCsvDefinitions::fieldsPastTheFirst64() {
+    QByteArray definitions;
+    QByteArray lines[2];
+    QStringList rows[2];
+    for (int f = 0; f < 70; ++f) {
+        definitions += "F" + QByteArray::number(f) + "=String,2,,,2\n";
+        for (int l = 0; l < 2; ++l) {
+            // Field 66 is empty on the first line.
+            const QByteArray value =
+                f == 66 && l == 0 ? QByteArray() : QByteArray::number(f % 10) + char('a' + l);
+            lines[l] += (f ? "," : "") + value;
+            rows[l] << (value.isEmpty() ? QStringLiteral("~") : QString::fromLatin1(value));
+        }
+    }
+    TSystemDB db;
+    const LoadResult r = loadBytes(db, db.tIngredients,
+                                   "@@TABLEDEF START@@\n" + definitions + "@@TABLEDEF END@@\n" +
+                                       lines[0] + "\n" + lines[1] + "\n");
+    QCOMPARE(r.failure, QString());
+    QVERIFY(db.tIngredients.store().dense());
+    QCOMPARE(r.rows, QStringList({rows[0].join('|'), rows[1].join('|')}));
 }
 
 QTEST_GUILESS_MAIN(TestCsvDefinitions)

@@ -130,6 +130,7 @@ private slots:
     void collapsedReloads();
     void commandsWaitForTheLoad_data();
     void commandsWaitForTheLoad();
+    void commandsWaitForEveryLoadAskedFor();
     void shortLoadShowsNoBar_data();
     void shortLoadShowsNoBar();
     void barIsAccessible();
@@ -329,6 +330,35 @@ void TestLongLoad::commandsWaitForTheLoad() {
         QVERIFY(recipe->isVisible());
         QCOMPARE(recipe->cbBase[0]->currentText(), QString::fromLatin1(lastHerb));
     }
+}
+
+// A view asked for in the first load, and a reload asked for in each of the first two: the view
+// opens after the third load, not before a reload that would drop it.
+void TestLongLoad::commandsWaitForEveryLoadAskedFor() {
+    CatalogueFolder folder(&Big);
+    Program program;
+    TMain &main = program.main;
+    QVERIFY(showActive(main));
+    const LongLoads longLoads;
+    int loads = 0;
+    int asked = 0;
+    connect(&main, &TMain::catalogueLoaded, [&] { ++loads; });
+    connect(main.oLoadBar->pbLoad, &QProgressBar::valueChanged, [&](int v) {
+        if (v < 500 || asked > loads)
+            return;
+        ++asked;
+        if (loads == 0)
+            postKey(main, Qt::Key_3, Qt::AltModifier);
+        if (loads < 2)
+            postKey(main, Qt::Key_F5);
+    });
+    QTest::keyClick(&main, Qt::Key_F5);
+    QTRY_COMPARE(loads, 3);
+    QTest::qWait(50);
+    QCOMPARE(loads, 3);
+    const TForm *calculator = main.view(QStringLiteral("Calculate"));
+    QVERIFY(calculator && calculator->isVisible());
+    QVERIFY(program.failures.messages.isEmpty());
 }
 
 void TestLongLoad::shortLoadShowsNoBar_data() {
