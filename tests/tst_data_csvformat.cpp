@@ -314,6 +314,8 @@ void TestCsvFormat::progressStopsTheLoad_data() {
     // Blocks are 8192 bytes: 128 lines of 64 bytes each, so the second block ends at line 256.
     // clang-format off
     QTest::newRow("never stopped") << numberedLines(2000) << 0 << 2000 << 0 << QString();
+    // The last line's LF alone in a block of its own.
+    QTest::newRow("a last block of one byte") << numberedLines(128, 64).insert(8150, ' ') << 0 << 128 << 0 << QString();
     QTest::newRow("at the first block") << numberedLines(2000) << 1 << 0 << 1 << cancelled + "1" + notRead;
     QTest::newRow("at a block that starts a line") << numberedLines(1000, 64) << 3 << 256 << 257 << cancelled + "257" + notRead;
     // 16384 bytes hold 830 whole short lines and part of the next.

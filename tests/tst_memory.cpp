@@ -101,6 +101,7 @@ void TestMemory::loadRunsShort() {
     QCOMPARE(int(db.tIngredients.recordCount()), CatalogueLines);
 
     QString failure;
+    std::size_t failedAt = 0;
     {
         const std::optional<NoReserve> without =
             reserve ? std::nullopt : std::make_optional<NoReserve>();
@@ -109,6 +110,7 @@ void TestMemory::loadRunsShort() {
             loadTable(db.tIngredients, db.sfCSV, path);
         } catch (const Failure &e) {
             failure = QString::fromStdString(e.what());
+            failedAt = e.line();
         }
         failAllocation(0);
     }
@@ -122,6 +124,7 @@ void TestMemory::loadRunsShort() {
     // when the reserve met the allocation.
     // Where the table could not even be emptied, it keeps what it held.
     const int line = match.captured(2).remove(u',').toInt();
+    QCOMPARE(int(failedAt), line); // the status beside the menu names the records read
     const int records = int(db.tIngredients.recordCount());
     QVERIFY2(records == line || (!reserve && records == line - 1) ||
                  (line == 0 && records == CatalogueLines),
