@@ -640,17 +640,20 @@ void TestSearch::longSearchMemory() {
 
 void TestSearch::manyMatchesMemory_data() {
     QTest::addColumn<bool>("dwindling");
-    QTest::newRow("every name matches every key") << false;
-    QTest::newRow("each key drops a few names") << true;
+    QTest::addColumn<double>("lists"); // the growth allowed, in lists of every name
+    // A key that narrows nothing keeps nothing; keys that narrow keep a few lists at most.
+    QTest::newRow("every name matches every key") << false << 0.5;
+    QTest::newRow("each key drops a few names") << true << 4.0;
 }
 
 // Keys that many names of a large catalogue match keep at most a few lists of them, not one per
-// key: each list of every name is 1.6 MB.
+// key: each list of every name is 1.6 MB, and keeping one per key came to 22 and 11 of them.
 void TestSearch::manyMatchesMemory() {
 #ifdef __SANITIZE_ADDRESS__
     QSKIP("AddressSanitizer holds freed memory back from the system");
 #endif
     QFETCH(bool, dwindling);
+    QFETCH(double, lists);
     constexpr int count = 400'000;
     const int most = 23; // letters a, then a space and six digits: the field's 30 bytes
     TSystemDB db;
@@ -671,8 +674,8 @@ void TestSearch::manyMatchesMemory() {
     const qint64 base = trimmedProcessKiB();
     type(combo, QString(most - 1, u'a'));
     const qint64 grown = trimmedProcessKiB() - base;
-    const qint64 list = qint64(count) * qint64(sizeof(int)) / 1024;
-    QVERIFY2(grown < 4 * list, qPrintable(QStringLiteral("grew by %1 kB").arg(grown)));
+    const double list = double(count) * sizeof(int) / 1024;
+    QVERIFY2(double(grown) < lists * list, qPrintable(QStringLiteral("grew by %1 kB").arg(grown)));
     const auto *filter = qobject_cast<const NameFilterModel *>(results(combo)->model());
     QCOMPARE(filter->search(), QString(most, u'a'));
     QCOMPARE(filter->nameMatchCount(), mostMatch);

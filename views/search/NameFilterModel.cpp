@@ -48,10 +48,10 @@ void NameFilterModel::setSearch(const QString &text) {
     if (!m_needle.empty() && (m_levels.empty() || m_levels.back().through < m_needle.size()))
         narrow();
     m_conditioned = !parsed.conditions.empty();
-    m_meeting.clear();
-    if (m_conditioned)
-        m_meeting = meetingConditions(parsed.conditions, m_source,
-                                      m_levels.empty() ? nullptr : &m_levels.back().names);
+    m_meeting = m_conditioned
+                    ? meetingConditions(parsed.conditions, m_source,
+                                        m_levels.empty() ? nullptr : &m_levels.back().names)
+                    : std::vector<int>(); // not clear(), which keeps its room
     m_fetched = std::min(matchCount(), Batch);
     endResetModel();
 }
