@@ -521,8 +521,8 @@ void TMain::createView(ViewSlot &slot) {
     if (slot.view)
         return;
     // The view's creation handler runs inside its constructor and reports its own failures. The
-    // list view's loads the catalogue into the view's own table: the commands wait for it as for
-    // a load of the shared table.
+    // list view loads the catalogue into its own table: the commands wait for it as for a load of
+    // the shared table.
     {
         const auto settle = qScopeGuard([this] { settleLater(); });
         const QScopedValueRollback busy(m_busy, true);
