@@ -25,3 +25,8 @@ bool LoadWatch::goOn(std::uint64_t bytesRead, std::uint64_t fileBytes) {
     QCoreApplication::processEvents();
     return !m_cancelled;
 }
+
+void LoadWatch::ended() {
+    if (finished)
+        finished();
+}

@@ -26,11 +26,13 @@ public:
 
     std::function<void()> becameLong;            // once, when the load turns long
     std::function<void(double part)> progressed; // the part of the file read, 0 to 1
+    std::function<void()> finished;              // once the load ended, long or not
 
     // The load stops once the events it takes are done.
     void cancel() { m_cancelled = true; }
 
     bool goOn(std::uint64_t bytesRead, std::uint64_t fileBytes) override;
+    void ended() override;
 
 private:
     QElapsedTimer m_clock;

@@ -69,8 +69,12 @@ protected:
     }
 };
 
-template <typename View> std::function<TForm *(TSystemDB &)> factory() {
-    return [](TSystemDB &db) -> TForm * { return new View(db); };
+// A view that copies the shared table, and the list view, which reads the catalogue itself.
+template <typename View> std::function<TForm *(TSystemDB &, LoadProgress &)> factory() {
+    return [](TSystemDB &db, LoadProgress &) -> TForm * { return new View(db); };
+}
+TForm *herbList(TSystemDB &db, LoadProgress &progress) {
+    return new THerbList(db, &progress);
 }
 
 TOrvexImageButton *viewButton(QWidget *parent, const char *name, QPoint at, const QString &picture,
@@ -131,7 +135,7 @@ bool acceptFileDrag(QDropEvent &event) {
 TMain::TMain(QWidget *parent)
     : TForm(parent)
     , m_views{{{"RecipeStats", factory<TRecipeStats>(), {}},
-               {"HerbList", factory<THerbList>(), {}},
+               {"HerbList", herbList, {}},
                {"Calculate", factory<TCalculate>(), {}}}} {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Tavrin"));
@@ -312,6 +316,22 @@ void TMain::FormShow() {
 }
 
 void TMain::LoadIngredients() {
+    const auto ended = qScopeGuard([this] {
+        runHandler([this] { emit catalogueLoaded(); }); // also while a failure unwinds
+    });
+    watchLoad([this](LoadProgress &progress) {
+        try {
+            loadTable(m_db->tIngredients, m_db->sfCSV, m_db->catalogue, &progress);
+        } catch (const Failure &e) {
+            // A failure at no line of the file, with no record read, is one to open it.
+            showCatalogueStatus(e.line() > 0 || m_db->tIngredients.recordCount() > 0, e.line());
+            throw;
+        }
+    });
+    showCatalogueStatus(true, 0);
+}
+
+void TMain::watchLoad(const std::function<void(LoadProgress &)> &load) {
     LoadWatch watch;
     const QString name = QFileInfo(QFile::decodeName(m_db->catalogue.c_str())).fileName();
     watch.becameLong = [this, name] {
@@ -322,21 +342,13 @@ void TMain::LoadIngredients() {
         oLoadBar->start(name);
     };
     watch.progressed = [this](double part) { oLoadBar->setPart(part); };
-    m_watch = &watch;
-    const auto ended = qScopeGuard([this] {
-        m_watch = nullptr;
+    // Before a failure of the load is shown.
+    watch.finished = [this] {
         oLoadBar->finish();
         lblCatalogue->show();
-        runHandler([this] { emit catalogueLoaded(); }); // also while a failure unwinds
-    });
-    try {
-        loadTable(m_db->tIngredients, m_db->sfCSV, m_db->catalogue, &watch);
-    } catch (const Failure &e) {
-        // A failure at no line of the file, with no record read, is one to open it.
-        showCatalogueStatus(e.line() > 0 || m_db->tIngredients.recordCount() > 0, e.line());
-        throw;
-    }
-    showCatalogueStatus(true, 0);
+    };
+    const QScopedValueRollback watching(m_watch, &watch);
+    load(watch);
 }
 
 void TMain::showCatalogueStatus(bool opened, std::size_t stoppedAt) {
@@ -508,8 +520,14 @@ void TMain::openView(ViewSlot &slot) {
 void TMain::createView(ViewSlot &slot) {
     if (slot.view)
         return;
-    // The view's creation handler runs inside its constructor and reports its own failures.
-    slot.view = slot.create(*m_db);
+    // The view's creation handler runs inside its constructor and reports its own failures. The
+    // list view's loads the catalogue into the view's own table: the commands wait for it as for
+    // a load of the shared table.
+    {
+        const auto settle = qScopeGuard([this] { settleLater(); });
+        const QScopedValueRollback busy(m_busy, true);
+        watchLoad([&](LoadProgress &progress) { slot.view = slot.create(*m_db, progress); });
+    }
     slot.view->setParent(oSystemForms, Qt::Widget); // docked: no caption bar, no frame
     slot.view->setGeometry(oSystemForms->rect());
     slot.view->installEventFilter(this); // its closing gives the focus back to the button

@@ -12,8 +12,9 @@
 // commands (MainRecipes.cpp) open recipe files (RecipeFiles.h) into the recipe view and save them
 // from it.
 //
-// A load that runs long shows its progress in the tab row's corner (LoadBar) and takes the
-// window's events while it reads (LoadWatch), so that Escape and the Cancel button stop it. While
+// A load that runs long, of the shared table or of the list view's own table when that view is
+// made, shows its progress in the tab row's corner (LoadBar) and takes the window's events while
+// it reads (LoadWatch), so that Escape and the Cancel button stop it. While
 // a load runs, and while the events that came during it are taken at its end, the commands that
 // touch the table wait: the loads asked for collapse into one, run after it, and every other
 // command runs once after that, in the order asked.
@@ -40,6 +41,7 @@ class QScrollArea;
 class QTabWidget;
 class QToolButton;
 class LoadBar;
+class LoadProgress;
 class LoadWatch;
 class TOrvexImageButton;
 class TRecipeStats;
@@ -112,7 +114,7 @@ protected:
 private:
     struct ViewSlot {
         const char *name;
-        std::function<TForm *(TSystemDB &)> create;
+        std::function<TForm *(TSystemDB &, LoadProgress &)> create; // a load it runs tells it
         QPointer<TForm> view;
         QWidget *button = nullptr; // takes the focus back when the view closes
     };
@@ -135,6 +137,9 @@ private:
     bool held(const void *key, std::function<void()> command);
     // The handler of a command that waits while a load runs.
     std::function<void()> whenIdle(const void *key, std::function<void()> command);
+    // Runs load with a watch that shows its progress in the tab row's corner once it runs long,
+    // and that Escape, the Cancel button and closing the window stop.
+    void watchLoad(const std::function<void(LoadProgress &)> &load);
     void cancelLoad();
     // Runs the load asked for meanwhile, or else the commands held, from the event loop.
     void settleLater();

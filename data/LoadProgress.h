@@ -14,6 +14,8 @@ public:
 
     // bytesRead of the fileBytes the file held when the load began are read; false stops the load.
     virtual bool goOn(std::uint64_t bytesRead, std::uint64_t fileBytes) = 0;
+    // The load ended, whole, failed or stopped; told before its failure reaches the caller.
+    virtual void ended() {}
 };
 
 // Thrown by the line reader when its progress stopped it, with the line the reader stood in.

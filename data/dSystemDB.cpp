@@ -2,6 +2,7 @@
 
 #include "common/Failure.h"
 #include "common/MemoryReserve.h"
+#include "data/LoadProgress.h"
 
 #include <new>
 
@@ -27,13 +28,21 @@ std::vector<FieldDef> TSystemDB::ingredientFields() {
 void loadTable(MemTable &table, const CsvFormat &reader, const std::string &path,
                LoadProgress *progress) {
     try {
-        table.close();
-        table.restoreDesignedFields();
-        table.empty();
-        table.open();
-    } catch (const std::bad_alloc &) {
-        takeMemoryShortage();
-        throw outOfMemory(path);
+        try {
+            table.close();
+            table.restoreDesignedFields();
+            table.empty();
+            table.open();
+        } catch (const std::bad_alloc &) {
+            takeMemoryShortage();
+            throw outOfMemory(path);
+        }
+        reader.loadFromFile(table, path, progress);
+    } catch (...) {
+        if (progress)
+            progress->ended();
+        throw;
     }
-    reader.loadFromFile(table, path, progress);
+    if (progress)
+        progress->ended();
 }

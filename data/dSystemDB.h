@@ -27,7 +27,7 @@ public:
 
 // The load sequence of every table the program fills: close (which discards the records), back to
 // its designed fields (a definition section of the file loaded before may have replaced them),
-// empty, open, then load the file through the reader, which tells progress how far it has read.
-// A failure of the load reaches the caller.
+// empty, open, then load the file through the reader, which tells progress how far it has read
+// and, at the end, that the load ended. A failure of the load reaches the caller.
 void loadTable(MemTable &table, const CsvFormat &reader, const std::string &path,
                LoadProgress *progress = nullptr);

@@ -1,7 +1,8 @@
-// Long loads of the catalogue through the main window: the progress bar and the window shown
-// while a start-up load reads, a cancel by Escape or the Cancel button that keeps the records
-// read, reloads asked for meanwhile collapsing into one, the commands that wait for the load, and
-// a short load that shows no bar. Whether a load is long is set through LoadWatch::timing, not
+// Long loads of the catalogue through the main window, of the shared table and of the list view's
+// own table when that view is first opened: the progress bar and the window shown while a
+// start-up load reads, a cancel by Escape or the Cancel button that keeps the records read,
+// reloads asked for meanwhile collapsing into one, the commands that wait for the load, and a
+// short load that shows no bar. Whether a load is long is set through LoadWatch::timing, not
 // left to the machine's speed.
 
 #include "CatalogueFolder.h"
@@ -14,7 +15,9 @@
 
 #include "data/dSystemDB.h"
 #include "views/CountText.h"
+#include "views/HerbListModel.h"
 #include "views/fCalculate.h"
+#include "views/fHerbList.h"
 #include "views/fRecipeStats.h"
 #include "widgets/ImageButton.h"
 
@@ -111,8 +114,25 @@ QString cancelledText(int line) {
         .arg(groupedNumber(std::size_t(line)));
 }
 
-QString lastName(const TSystemDB &db) {
-    MemTable &table = const_cast<MemTable &>(db.tIngredients);
+// Starts the load of that kind: the start-up load, a reload, or the list view's own load.
+void startLoad(TMain &main, const QString &load) {
+    if (load == u"start-up")
+        main.show();
+    else if (load == u"reload")
+        QTest::keyClick(&main, Qt::Key_F5);
+    else
+        QTest::mouseClick(main.findChild<TOrvexImageButton *>(QStringLiteral("bIngredients")),
+                          Qt::LeftButton);
+}
+
+// The list view's own table, or nullptr while there is no list view.
+const MemTable *listTable(const TMain &main) {
+    const auto *list = qobject_cast<const THerbList *>(main.view(QStringLiteral("HerbList")));
+    return list ? &list->tIngredients : nullptr;
+}
+
+QString lastName(const MemTable &constTable) {
+    MemTable &table = const_cast<MemTable &>(constTable);
     QString name;
     for (table.first(); !table.eof(); table.next())
         name = QString::fromStdString(table.fieldByName("HerbName").asString());
@@ -141,25 +161,36 @@ public:
 };
 
 void TestLongLoad::cancel_data() {
-    QTest::addColumn<bool>("atStartUp"); // else on a reload
-    QTest::addColumn<bool>("byEscape");  // else by the Cancel button
-    QTest::newRow("start-up, Escape") << true << true;
-    QTest::newRow("start-up, Cancel button") << true << false;
-    QTest::newRow("reload, Escape") << false << true;
-    QTest::newRow("reload, Cancel button") << false << false;
+    QTest::addColumn<QString>("load");  // "start-up", "reload" or "list"
+    QTest::addColumn<bool>("byEscape"); // else by the Cancel button
+    QTest::newRow("start-up, Escape") << "start-up" << true;
+    QTest::newRow("start-up, Cancel button") << "start-up" << false;
+    QTest::newRow("reload, Escape") << "reload" << true;
+    QTest::newRow("reload, Cancel button") << "reload" << false;
+    QTest::newRow("list, Escape") << "list" << true;
+    QTest::newRow("list, Cancel button") << "list" << false;
 }
 
-// A cancelled load ends like a failing line: one box with the line, the records before it kept,
-// the status naming them; the program goes on and the next reload reads the whole file.
+// A cancelled load ends like a failing line: one box with the line, shown once the bar has gone,
+// the records before it kept, the status naming them (the list's load leaves the shared table and
+// its status as they were); the program goes on and the next load reads the whole file.
 void TestLongLoad::cancel() {
-    QFETCH(bool, atStartUp);
+    QFETCH(QString, load);
     QFETCH(bool, byEscape);
     CatalogueFolder folder(&Big);
     Program program;
     TMain &main = program.main;
+    const bool atStartUp = load == u"start-up";
     if (!atStartUp)
         QVERIFY(showActive(main));
     QCOMPARE(int(program.db.tIngredients.recordCount()), atStartUp ? 0 : BigCount);
+    const QString statusBefore = main.lblCatalogue->text();
+    QStringList barsAtFailure;
+    FailureHandler recording;
+    recording = setFailureHandler([&](const FailureReport &report) {
+        barsAtFailure.append(main.oLoadBar->isVisible() ? "bar" : "no bar");
+        recording(report);
+    });
 
     const LongLoads longLoads;
     HalfWay halfWay(main, [&] {
@@ -172,29 +203,40 @@ void TestLongLoad::cancel() {
             });
         }
     });
-    if (atStartUp)
-        main.show();
-    else
-        QTest::keyClick(&main, Qt::Key_F5);
+    startLoad(main, load);
+    setFailureHandler(recording);
 
     QVERIFY(halfWay.acted);
     QVERIFY(halfWay.windowShown);
     QVERIFY(halfWay.barShown);
-    const int kept = int(program.db.tIngredients.recordCount());
+    const bool list = load == u"list";
+    const MemTable *table = list ? listTable(main) : &program.db.tIngredients;
+    QVERIFY(table);
+    const int kept = int(table->recordCount());
     QVERIFY2(kept >= BigCount / 2 && kept < BigCount, qPrintable(QString::number(kept)));
     QCOMPARE(program.failures.messages, QStringList{cancelledText(kept + 1)});
-    QCOMPARE(lastName(program.db), QStringLiteral("Herb %1").arg(kept));
+    QCOMPARE(barsAtFailure, QStringList{"no bar"});
+    QCOMPARE(lastName(*table), QStringLiteral("Herb %1").arg(kept));
     QCOMPARE(main.lblCatalogue->text(),
-             catalogueStatus(
-                 {QStringLiteral("Herbs.csv"), std::size_t(kept), std::size_t(kept + 1), true}));
+             list ? statusBefore
+                  : catalogueStatus({QStringLiteral("Herbs.csv"), std::size_t(kept),
+                                     std::size_t(kept + 1), true}));
     QVERIFY(main.lblCatalogue->isVisible());
     QVERIFY(!main.oLoadBar->isVisible());
     QVERIFY(main.isVisible());
+    if (list) {
+        const auto *view = qobject_cast<THerbList *>(main.view(QStringLiteral("HerbList")));
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->DataSource1->rowCount(), kept);
+        QCOMPARE(int(program.db.tIngredients.recordCount()), BigCount);
+    }
 
     program.failures.messages.clear();
     LoadWatch::timing = {};
     QTest::keyClick(&main, Qt::Key_F5);
-    QCOMPARE(int(program.db.tIngredients.recordCount()), BigCount);
+    if (list)
+        startLoad(main, load);
+    QCOMPARE(int((list ? listTable(main) : &program.db.tIngredients)->recordCount()), BigCount);
     QVERIFY(program.failures.messages.isEmpty());
 }
 
@@ -226,23 +268,34 @@ void TestLongLoad::collapsedReloads() {
 }
 
 void TestLongLoad::commandsWaitForTheLoad_data() {
+    QTest::addColumn<QString>("load"); // "reload" or "list"
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("shownAfter");   // the view shown once the load has ended
     QTest::addColumn<int>("records");          // in the shared table at the end
     QTest::addColumn<QStringList>("statuses"); // beside the menu button after each load
     QTest::addColumn<bool>("cancelled");
     QTest::addColumn<bool>("visibleAfter");
+    QTest::addColumn<QString>("list"); // the list view at the end: "none", "whole" or "part"
     const QStringList whole{"Herbs.csv, 60,000 ingredients"};
     const QStringList cancelled{"cancelled"}; // at the line the test finds
     // clang-format off
-    QTest::newRow("view button") << "click bCalculate" << "Calculate" << BigCount << whole << false << true;
-    QTest::newRow("view key") << "Alt+3" << "Calculate" << BigCount << whole << false << true;
-    QTest::newRow("drop of another catalogue") << "drop other.csv" << "" << 3 << whole + QStringList{"other.csv, 3 ingredients"} << false << true;
-    QTest::newRow("drop of a recipe") << "drop pick.tavrin" << "RecipeStats" << BigCount << whole << false << true;
-    QTest::newRow("quit key") << "Ctrl+Q" << "" << -1 << cancelled << true << false;
-    QTest::newRow("window closed") << "close" << "" << -1 << cancelled << true << false;
+    QTest::newRow("view button") << "reload" << "click bCalculate" << "Calculate" << BigCount << whole << false << true << "none";
+    QTest::newRow("view key") << "reload" << "Alt+3" << "Calculate" << BigCount << whole << false << true << "none";
+    QTest::newRow("drop of another catalogue") << "reload" << "drop other.csv" << "" << 3 << whole + QStringList{"other.csv, 3 ingredients"} << false << true << "none";
+    QTest::newRow("drop of a recipe") << "reload" << "drop pick.tavrin" << "RecipeStats" << BigCount << whole << false << true << "none";
+    QTest::newRow("quit key") << "reload" << "Ctrl+Q" << "" << -1 << cancelled << true << false << "none";
+    QTest::newRow("window closed") << "reload" << "close" << "" << -1 << cancelled << true << false << "none";
     // The reload asked for goes with the load cancelled after it.
-    QTest::newRow("F5, then Escape") << "F5 Escape" << "" << -1 << cancelled << true << true;
+    QTest::newRow("F5, then Escape") << "reload" << "F5 Escape" << "" << -1 << cancelled << true << true << "none";
+    // The list's own load: the shared table and its status stay; a reload or an open waits and
+    // drops the list made.
+    QTest::newRow("list, view button") << "list" << "click bCalculate" << "Calculate" << BigCount << QStringList{} << false << true << "whole";
+    QTest::newRow("list, F5") << "list" << "F5" << "HerbList" << BigCount << whole << false << true << "none";
+    QTest::newRow("list, drop of another catalogue") << "list" << "drop other.csv" << "HerbList" << 3 << QStringList{"other.csv, 3 ingredients"} << false << true << "none";
+    QTest::newRow("list, drop of a recipe") << "list" << "drop pick.tavrin" << "RecipeStats" << BigCount << QStringList{} << false << true << "whole";
+    QTest::newRow("list, quit key") << "list" << "Ctrl+Q" << "HerbList" << BigCount << QStringList{} << true << false << "part";
+    QTest::newRow("list, window closed") << "list" << "close" << "HerbList" << BigCount << QStringList{} << true << false << "part";
+    QTest::newRow("list, F5, then Escape") << "list" << "F5 Escape" << "HerbList" << BigCount << QStringList{} << true << true << "part";
     // clang-format on
 }
 
@@ -250,12 +303,14 @@ void TestLongLoad::commandsWaitForTheLoad_data() {
 // after it, from the whole table; a dropped catalogue loads after it; quitting cancels the load
 // and closes the window once it has ended.
 void TestLongLoad::commandsWaitForTheLoad() {
+    QFETCH(QString, load);
     QFETCH(QString, command);
     QFETCH(QString, shownAfter);
     QFETCH(int, records);
     QFETCH(QStringList, statuses);
     QFETCH(bool, cancelled);
     QFETCH(bool, visibleAfter);
+    QFETCH(QString, list);
     CatalogueFolder folder(&Big);
     const auto write = [&](const QString &name, const QByteArray &bytes) {
         QFile file(folder.path() + u'/' + name);
@@ -290,6 +345,8 @@ void TestLongLoad::commandsWaitForTheLoad() {
                 QDropEvent drop({10, 10}, Qt::CopyAction, &dropped, Qt::LeftButton, {});
                 QApplication::sendEvent(&main, &drop);
             });
+        } else if (command == u"F5") {
+            postKey(main, Qt::Key_F5);
         } else if (command == u"F5 Escape") {
             postKey(main, Qt::Key_F5);
             postKey(main, Qt::Key_Escape);
@@ -301,26 +358,30 @@ void TestLongLoad::commandsWaitForTheLoad() {
     });
     QStringList shown;
     connect(&main, &TMain::catalogueLoaded, [&] { shown.append(main.lblCatalogue->text()); });
-    QTest::keyClick(&main, Qt::Key_F5);
+    startLoad(main, load);
     QTRY_COMPARE(shown.size(), statuses.size());
+    QTRY_COMPARE(main.isVisible(), visibleAfter);
+    QTRY_COMPARE(main.CurrentView, shownAfter);
     QTest::qWait(50);
 
     QVERIFY(halfWay.acted);
     QVERIFY(halfWay.steps > 2);
     QCOMPARE(halfWay.viewsDuringLoad, 0);
+    const MemTable *listed = listTable(main);
+    QCOMPARE(listed ? (int(listed->recordCount()) == BigCount ? "whole" : "part") : "none", list);
     const int kept = int(program.db.tIngredients.recordCount());
     if (cancelled) {
-        QCOMPARE(program.failures.messages, QStringList{cancelledText(kept + 1)});
-        statuses.replace(0, catalogueStatus({QStringLiteral("Herbs.csv"), std::size_t(kept),
-                                             std::size_t(kept + 1), true}));
+        const int read = int((listed ? *listed : program.db.tIngredients).recordCount());
+        QCOMPARE(program.failures.messages, QStringList{cancelledText(read + 1)});
+        if (!listed)
+            statuses.replace(0, catalogueStatus({QStringLiteral("Herbs.csv"), std::size_t(kept),
+                                                 std::size_t(kept + 1), true}));
     } else {
         QVERIFY(program.failures.messages.isEmpty());
     }
     QCOMPARE(shown, statuses);
     if (records >= 0)
         QCOMPARE(kept, records);
-    QTRY_COMPARE(main.isVisible(), visibleAfter);
-    QCOMPARE(main.CurrentView, shownAfter);
     // Made from the whole table.
     if (const auto *calculator = qobject_cast<TCalculate *>(main.view(shownAfter))) {
         QVERIFY(calculator->isVisible());
@@ -362,15 +423,17 @@ void TestLongLoad::commandsWaitForEveryLoadAskedFor() {
 }
 
 void TestLongLoad::shortLoadShowsNoBar_data() {
-    QTest::addColumn<bool>("atStartUp");
-    QTest::newRow("start-up") << true;
-    QTest::newRow("reload") << false;
+    QTest::addColumn<QString>("load");
+    QTest::newRow("start-up") << "start-up";
+    QTest::newRow("reload") << "reload";
+    QTest::newRow("list") << "list";
 }
 
 // A load under the threshold shows no bar and takes no events: the window shows only after the
 // start-up load, as before.
 void TestLongLoad::shortLoadShowsNoBar() {
-    QFETCH(bool, atStartUp);
+    QFETCH(QString, load);
+    const bool atStartUp = load == u"start-up";
     const QByteArray small = catalogue(50);
     CatalogueFolder folder(&small);
     Program program;
@@ -391,11 +454,10 @@ void TestLongLoad::shortLoadShowsNoBar() {
     main.oLoadBar->installEventFilter(&counter);
     QObject::connect(&main, &TMain::catalogueLoaded,
                      [&] { shownDuringLoad = main.isVisible() && atStartUp; });
-    if (atStartUp)
-        main.show();
-    else
-        QTest::keyClick(&main, Qt::Key_F5);
+    startLoad(main, load);
     QCOMPARE(int(program.db.tIngredients.recordCount()), 50);
+    if (load == u"list")
+        QCOMPARE(int(listTable(main)->recordCount()), 50);
     QCOMPARE(barShows, 0);
     QVERIFY(!shownDuringLoad);
     QCOMPARE(main.lblCatalogue->text(), QStringLiteral("Herbs.csv, 50 ingredients"));

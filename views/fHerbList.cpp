@@ -115,7 +115,7 @@ std::vector<FieldDef> THerbList::fields() {
     return defs;
 }
 
-THerbList::THerbList(TSystemDB &db, QWidget *parent)
+THerbList::THerbList(TSystemDB &db, LoadProgress *progress, QWidget *parent)
     : TView({"HerbList", 23, QStringLiteral("Ingredient List"), 5, 41}, parent)
     , tIngredients("tIngredients", fields())
     , DataSource1(new HerbListModel(tIngredients, this))
@@ -166,17 +166,17 @@ THerbList::THerbList(TSystemDB &db, QWidget *parent)
 
     addCloseButton();
 
-    runFormCreate([this] { FormCreate(); });
+    runFormCreate([this, progress] { FormCreate(progress); });
     // After a failure too, the list opens on the record the table's cursor stands on.
     showCursorRecord();
 }
 
-void THerbList::FormCreate() {
+void THerbList::FormCreate(LoadProgress *progress) {
     const HerbListModel::Reload reload(*DataSource1);
     DBCtrlGrid1->setEmptyText(
         QStringLiteral("No ingredients loaded\n%1")
             .arg(QDir::current().absoluteFilePath(QFile::decodeName(m_db.catalogue.c_str()))));
-    loadTable(tIngredients, m_db.sfCSV, m_db.catalogue);
+    loadTable(tIngredients, m_db.sfCSV, m_db.catalogue, progress);
 
     const Field herbX = tIngredients.fieldByName("HerbX");
     const Field herbY = tIngredients.fieldByName("HerbY");

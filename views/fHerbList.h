@@ -16,6 +16,7 @@
 
 class CtrlGrid;
 class HerbListModel;
+class LoadProgress;
 class QAction;
 class QLabel;
 class QMenu;
@@ -24,7 +25,8 @@ class TSystemDB;
 class THerbList : public TView {
     Q_OBJECT
 public:
-    explicit THerbList(TSystemDB &db, QWidget *parent = nullptr);
+    // The load of the view's table tells progress how far it has read; progress may stop it.
+    explicit THerbList(TSystemDB &db, LoadProgress *progress = nullptr, QWidget *parent = nullptr);
 
     // The table's fields: the ingredient record and the two rounded coordinates.
     static std::vector<FieldDef> fields();
@@ -49,7 +51,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FormCreate();
+    void FormCreate(LoadProgress *progress);
     void headingClick(int column);
     void addSortMenu();
     // The sorted column's heading and menu entry show the direction; the others none.
