@@ -10,12 +10,11 @@ namespace {
 constexpr std::size_t reserveSize = std::size_t{32} << 20;
 
 std::atomic<void *> reserve{nullptr};
-std::atomic<bool> shortage{false};
 
 void giveBackReserve() {
     if (void *block = reserve.exchange(nullptr)) {
         std::free(block);
-        shortage.store(true);
+        memoryreserve::shortage.store(true);
         return;
     }
     throw std::bad_alloc();
@@ -40,9 +39,5 @@ void renewMemoryReserve() noexcept {
 }
 
 bool takeMemoryShortage() noexcept {
-    return shortage.exchange(false);
-}
-
-bool memoryRanShort() noexcept {
-    return shortage.load(std::memory_order_relaxed);
+    return memoryreserve::shortage.exchange(false);
 }

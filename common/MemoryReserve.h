@@ -7,6 +7,8 @@
 // failure has the block's room to work in. Without the block, an allocation that fails throws
 // std::bad_alloc as usual.
 
+#include <atomic>
+
 // Takes the block and installs the new handler; once, at start-up.
 void installMemoryReserve();
 
@@ -16,5 +18,13 @@ void renewMemoryReserve() noexcept;
 // Whether an allocation ran short since the note was last taken; takes the note.
 bool takeMemoryShortage() noexcept;
 
-// Whether an allocation ran short since the note was last taken, leaving the note.
-bool memoryRanShort() noexcept;
+namespace memoryreserve {
+// The note: set when the new handler gave the block back.
+inline std::atomic<bool> shortage{false};
+} // namespace memoryreserve
+
+// Whether an allocation ran short since the note was last taken, leaving the note. Inline: a load
+// asks at every line.
+inline bool memoryRanShort() noexcept {
+    return memoryreserve::shortage.load(std::memory_order_relaxed);
+}

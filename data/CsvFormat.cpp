@@ -461,8 +461,8 @@ void CsvFormat::loadLines(MemTable &table, LineReader &lines, std::size_t fileBy
     // The rows of the rest of the file are reserved after its first lines, in the layout those
     // have settled.
     const std::size_t records = haveLine ? expectedRecords(fileBytes, line.size()) : 0;
-    const std::size_t reserveAt =
-        records > settlingLines ? table.recordCount() + settlingLines : SIZE_MAX;
+    // Counted here, as every line posts one record: asking the table costs a call a line.
+    std::size_t untilReserve = records > settlingLines ? settlingLines : 0;
 
     // A record delimiter that is a line end never stands inside a line, so fields end at the
     // field delimiter only.
@@ -515,7 +515,7 @@ void CsvFormat::loadLines(MemTable &table, LineReader &lines, std::size_t fileBy
                           lines.lineNumber());
         }
         record.end();
-        if (table.recordCount() == reserveAt)
+        if (untilReserve != 0 && --untilReserve == 0)
             reserveRows(table, records - settlingLines);
         if (memoryLow(sinceLook)) {
             takeMemoryShortage();
