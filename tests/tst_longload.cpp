@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -191,6 +192,7 @@ void TestLongLoad::cancel() {
         barsAtFailure.append(main.oLoadBar->isVisible() ? "bar" : "no bar");
         recording(report);
     });
+    const auto restore = qScopeGuard([&] { setFailureHandler(recording); });
 
     const LongLoads longLoads;
     HalfWay halfWay(main, [&] {
@@ -204,7 +206,6 @@ void TestLongLoad::cancel() {
         }
     });
     startLoad(main, load);
-    setFailureHandler(recording);
 
     QVERIFY(halfWay.acted);
     QVERIFY(halfWay.windowShown);
