@@ -206,6 +206,7 @@ void TestLongLoad::cancel() {
         }
     });
     startLoad(main, load);
+    QTest::qWait(50); // the commands held, if any: the Escape that cancelled closes no view
 
     QVERIFY(halfWay.acted);
     QVERIFY(halfWay.windowShown);
