@@ -176,6 +176,9 @@ struct SplitLine {
     const char *const *ends; // where each field ends
     std::size_t count;       // fields
     bool percent;            // a "%" may stand in them
+
+    // Where field i begins.
+    const char *fieldBegin(std::size_t i) const { return i == 0 ? begin : ends[i - 1] + 1; }
 };
 
 // Stores the columns of a line from `from` on straight into the row while each has a direct
@@ -190,7 +193,7 @@ struct SplitLine {
     const std::size_t count = line.count;
     const bool percent = line.percent;
     StoredFields stored;
-    const char *next = from == 0 ? line.begin : ends[from - 1] + 1;
+    const char *next = line.fieldBegin(from);
     std::size_t i = from;
     for (; i < count; ++i) {
         Column &column = columns[i];
@@ -488,7 +491,7 @@ void CsvFormat::loadLines(MemTable &table, LineReader &lines, std::size_t fileBy
         try {
             while ((i = storeDirect(table, columnData, columnCount, split, i, row)) <
                    bounds.count) {
-                const char *const text = i == 0 ? line.data() : endData[i - 1] + 1;
+                const char *const text = split.fieldBegin(i);
                 assign(*this, columnData[i], {text, static_cast<std::size_t>(endData[i] - text)},
                        scratch);
                 if (table.store().layoutVersion() != layout) {
