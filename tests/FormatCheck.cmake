@@ -1,12 +1,12 @@
 # Fails when a C++ source under ROOT is not formatted as the repository's .clang-format says, or
-# when there is none to check. Build trees (folders holding a CMakeCache.txt) and the fault
-# fixtures of this check are skipped.
+# when there is none to check. Build trees (folders holding a CMakeCache.txt, and build/ with
+# whatever scratch copies it holds) and the fault fixtures of this check are skipped.
 # Usage: cmake -DROOT=<source folder> -DCLANG_FORMAT=<clang-format> -P FormatCheck.cmake
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 file(GLOB_RECURSE found RELATIVE "${ROOT}" "${ROOT}/*.h" "${ROOT}/*.cpp")
 file(GLOB_RECURSE caches RELATIVE "${ROOT}" "${ROOT}/*/CMakeCache.txt")
 list(TRANSFORM caches REPLACE "CMakeCache.txt$" "" OUTPUT_VARIABLE skipped)
-list(APPEND skipped tests/fixtures/format/)
+list(APPEND skipped build/ tests/fixtures/format/)
 set(sources)
 foreach(source IN LISTS found)
   set(keep TRUE)
